@@ -1,0 +1,21 @@
+/* libsyslog: the appliance logging library. Including this header gives the whole C API. */
+#ifndef ZR_SYSLOG_H
+#define ZR_SYSLOG_H
+
+#include "zr_syslog_export.h"
+#include "zr_syslog_record.h"
+#include "zr_syslog_registry.h"
+#include "zr_syslog_platform.h"
+#include "zr_syslog_vocab.h"
+#include "zr_syslog_module.h"
+#include "zr_syslog_protocol.h"
+#include "zr_syslog_timezone.h"
+#include "zr_syslog_counter.h"
+#include "zr_syslog_logid_config.h"
+#include "zr_syslog_send.h"
+#include "zr_syslog_header.h"
+#include "zr_syslog_special.h"
+#include "zr_syslog_traffic_session.h"
+#include "zr_syslog_threat.h"
+
+#endif

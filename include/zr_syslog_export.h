@@ -1,0 +1,25 @@
+/* Visibility and language glue shared by every public header. */
+#ifndef ZR_SYSLOG_EXPORT_H
+#define ZR_SYSLOG_EXPORT_H
+
+#if defined(__GNUC__)
+#define ZR_API __attribute__((visibility("default")))
+#define ZR_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
+#define ZR_WEAK __attribute__((weak))
+#else
+#define ZR_API
+#define ZR_PRINTF(fmt_index, first_arg)
+#define ZR_WEAK
+#endif
+
+#ifdef __cplusplus
+#define ZR_BEGIN_DECLS extern "C" {
+#define ZR_END_DECLS }
+#define ZR_THREAD_LOCAL thread_local
+#else
+#define ZR_BEGIN_DECLS
+#define ZR_END_DECLS
+#define ZR_THREAD_LOCAL _Thread_local
+#endif
+
+#endif

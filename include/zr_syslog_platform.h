@@ -1,0 +1,125 @@
+/* Appliance services the library calls: device profile, IPC, output, hash tables,
+ * time and address helpers. On this build they are small local stand-ins. */
+#ifndef ZR_SYSLOG_PLATFORM_H
+#define ZR_SYSLOG_PLATFORM_H
+
+#include <stddef.h>
+#include <stdint.h>
+#include <sys/time.h>
+#include <time.h>
+
+#include "zr_syslog_export.h"
+
+ZR_BEGIN_DECLS
+
+/* ---- Filesystem root: every fixed path resolves under $ZR_SYSLOG_ROOT. ---- */
+
+/* Writes root + path into out (size bytes); returns the length or -1 when it does not fit. */
+ZR_API int zr_platform_path(char *out, size_t size, const char *path);
+
+/* ---- Device profile ---- */
+
+/* Replaces the profile: defaults plus "key=value,key=value". 0, or -1 and no change. */
+ZR_API int zr_platform_configure(const char *settings);
+
+ZR_API int zr_is_waf_platform(void);
+ZR_API int zr_is_adc_platform(void);
+ZR_API int zr_is_lb_platform(void);
+ZR_API int zr_is_ids_platform(void);
+ZR_API int zr_is_nips_platform(void);
+ZR_API int zr_is_vfw_platform(void);
+ZR_API int zr_is_mcpu_platform(void);
+ZR_API int zr_is_firewall_platform(void);
+ZR_API int zr_is_a_firewall(void);
+ZR_API int zr_is_gantry(void);
+ZR_API int zr_is_dune_platform(void);
+ZR_API int zr_is_pell_platform(void);
+ZR_API int zr_is_mira_platform(void);
+ZR_API int zr_is_lyra_firewall(void);
+ZR_API int zr_is_orca_firewall(void);
+ZR_API int zr_is_oihygon_firewall(void);
+ZR_API int zr_is_phytium_firewall(void);
+ZR_API int zr_is_mcpu_Q9900_series_hardware_platform(void);
+ZR_API int zr_is_support_harddisk_db(void);
+ZR_API int zr_is_vfw_customer_orlan(void);
+ZR_API int zr_is_platform(uint32_t type);
+ZR_API uint32_t zr_platform_type(void);
+ZR_API const char *zr_platform_long_name(void);
+ZR_API const char *zr_get_company_name_short(void);
+ZR_API const char *zr_get_software_version(void);
+ZR_API int zr_get_oemid(void);
+ZR_API int zr_get_mcp_slot(void);
+
+/* ---- Start-up, names and management texts ---- */
+
+ZR_API void zr_language_init(const char *locale);
+ZR_API void zr_app_table_init(void);
+ZR_API const char *zr_app_type2name(uint16_t app_id);
+ZR_API const char *appid2appname(uint16_t sender_app_id);
+ZR_API const char *mgi_get_admin_user(void);
+ZR_API const char *mgi_get_ip_addr(void);
+extern ZR_API ZR_THREAD_LOCAL int global_mgi_errno;
+
+/* ---- Output, files and time ---- */
+
+ZR_API int console_print(const char *fmt, ...) ZR_PRINTF(1, 2);
+ZR_API int zr_output(int level, const char *fmt, ...) ZR_PRINTF(2, 3);
+ZR_API int zr_clog(const char *fmt, ...) ZR_PRINTF(1, 2);
+ZR_API int file_lock(int fd, int exclusive, int nonblock);
+ZR_API int file_unlock(int fd);
+ZR_API struct tm *zr_localtime(const time_t *t);
+ZR_API struct tm *zr_localtime_r(const time_t *t, struct tm *out);
+ZR_API int gettimeofday_zr(struct timeval *tv, void *tz);
+#if !defined(__GLIBC__) || !defined(__GLIBC_PREREQ) || !__GLIBC_PREREQ(2, 38)
+ZR_API size_t strlcpy(char *dst, const char *src, size_t size);
+#endif
+
+/* ---- Address texts ---- */
+
+ZR_API char *ipv4_2_str(uint32_t host_order_addr, char *out, int size);
+ZR_API int ipv4str_2_uint(const char *text, uint32_t *host_order_addr);
+ZR_API int ipv6str_2_bin(const char *text, void *out, int size);
+ZR_API const char *hl_ip_sprintf(uint32_t host_order_addr);
+ZR_API const char *hl_ip_sprintf2(uint32_t host_order_addr);
+ZR_API const char *hl_ip_sprintf3(uint32_t host_order_addr);
+ZR_API const char *nl_ip_sprintf(uint32_t net_order_addr);
+ZR_API const char *nl_ip_sprintf2(uint32_t net_order_addr);
+
+/* ---- Hash tables: caller-owned nodes with a link area at link_offset ---- */
+
+typedef int (*hashtbl_compare_fn)(const void *key, const void *node);
+ZR_API void *hashtbl_init(int size_param, int link_offset, int flags);
+ZR_API void *hashtbl_find(void *table, const void *key, uint32_t hash, hashtbl_compare_fn compare);
+ZR_API int hashtbl_insert(void *table, uint32_t hash, void *node);
+
+/* ---- IPC ---- */
+
+typedef uint32_t zr_ipc_dest_t;
+
+/* The calling thread's IPC identity; app_id is the first word. */
+typedef struct zr_ipc_identity {
+    uint32_t app_id;
+    uint32_t card;
+    uint32_t initialised; /* 0 until the thread or the profile set it */
+} zr_ipc_identity_t;
+extern ZR_API ZR_THREAD_LOCAL zr_ipc_identity_t myipc;
+
+/* The calling thread's application identity (the profile's app_id unless set). */
+ZR_API uint32_t zr_ipc_self_app_id(void);
+ZR_API void zr_ipc_set_self_app_id(uint32_t app_id);
+
+ZR_API zr_ipc_dest_t mktipcid(int card, int component, int service);
+ZR_API void *ipcmsg_alloc(uint32_t size);
+ZR_API void ipcmsg_free(void *msg);
+ZR_API int ipcmsg_send(zr_ipc_dest_t dest, int flags, int type, void *msg, uint32_t len);
+ZR_API int ipcmsg_send_and_recv(zr_ipc_dest_t dest, int flags, int type, void *req, uint32_t req_len,
+                                int *status, void *reply, uint32_t *reply_len, int timeout);
+
+/* A request handler: reads req_len bytes, fills reply (*reply_len in: capacity, out: used)
+ * and *status; returns 0. */
+typedef int (*zr_ipc_handler_fn)(const void *req, uint32_t req_len, void *reply, uint32_t *reply_len,
+                                 int32_t *status);
+
+ZR_END_DECLS
+
+#endif

@@ -1,0 +1,11 @@
+/* Threat logs: record view, format callback and reformatters. */
+#ifndef ZR_SYSLOG_THREAT_H
+#define ZR_SYSLOG_THREAT_H
+
+#include "zr_syslog_registry.h"
+
+ZR_BEGIN_DECLS
+
+ZR_END_DECLS
+
+#endif
