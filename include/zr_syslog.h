@@ -17,5 +17,6 @@
 #include "zr_syslog_special.h"
 #include "zr_syslog_traffic_session.h"
 #include "zr_syslog_threat.h"
+#include "zr_syslog_threat_reformat.h"
 
 #endif

@@ -52,6 +52,10 @@ ZR_API int zr_get_mcp_slot(void);
 
 /* ---- Start-up, names and management texts ---- */
 
+/* Language settings: 2 means texts are translated through the catalogue; for
+ * _ui_language 0 means "as _system_language"; anything else: texts as written. */
+extern ZR_API int _system_language; /* initially 1 */
+extern ZR_API int _ui_language;     /* initially 0 */
 ZR_API void zr_language_init(const char *locale);
 ZR_API void zr_app_table_init(void);
 ZR_API const char *zr_app_type2name(uint16_t app_id);

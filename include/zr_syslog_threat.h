@@ -1,4 +1,4 @@
-/* Threat logs: record view, format callback and reformatters. */
+/* Threat logs: record view and format callback. */
 #ifndef ZR_SYSLOG_THREAT_H
 #define ZR_SYSLOG_THREAT_H
 

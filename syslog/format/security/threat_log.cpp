@@ -1,7 +1,6 @@
-// Threat logs: record view, format callback, reformatters and their registration.
+// Threat logs: record view, format callback and its registration.
 #include "zr_syslog_threat.h"
 
 extern "C" {
 int zr_syslog_threat_log_format_init(void) { return 0; }
-int zr_syslog_threat_log_reformat_init(void) { return 0; }
 }
