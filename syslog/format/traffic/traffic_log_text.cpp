@@ -1,0 +1,67 @@
+// The text of any stored traffic record, chosen by its subtype: the log
+// daemon's entry for turning traffic records back into their local texts.
+#include <algorithm>
+#include <cstring>
+
+#include "syslog/format/traffic/traffic_record.hpp"
+#include "zr_syslog.h"
+
+extern "C" {
+// Text generators of the NAT, PBR and web surfing families. Referenced weakly:
+// a build without one of those families renders its records as no text.
+ZR_WEAK int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
+ZR_WEAK int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
+ZR_WEAK int logd_traffic_web_surfing_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf,
+                                                     int size);
+}
+
+namespace zr {
+namespace {
+
+// Subtype 13 records carry their text right behind the record; it is copied up
+// to its NUL, and never more than the buffer holds.
+int stored_text(const TrafficRecord &rec, char *buf, int size) {
+    const char *text = reinterpret_cast<const char *>(&rec) + kTrafficRecordSize;
+    const size_t n = strnlen(text, static_cast<size_t>(size) - 1);
+    std::memcpy(buf, text, n);
+    buf[n] = '\0';
+    return static_cast<int>(n);
+}
+
+int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size) {
+    switch (rec.subtype) {
+    case ZR_TRAFFIC_SUBTYPE_SESSION:
+        return logd_traffic_session_get_log_msg_str(log_id, &rec, buf, size);
+    case 3:
+    case 4:
+    case 6:
+    case 7:
+        return logd_traffic_nat_get_log_msg_str ? logd_traffic_nat_get_log_msg_str(&rec, buf, size) : 0;
+    case ZR_TRAFFIC_SUBTYPE_WEB_SURFING:
+        return logd_traffic_web_surfing_get_log_msg_str
+                   ? logd_traffic_web_surfing_get_log_msg_str(log_id, &rec, buf, size)
+                   : 0;
+    case ZR_TRAFFIC_SUBTYPE_PBR:
+        return logd_traffic_pbr_get_log_msg_str ? logd_traffic_pbr_get_log_msg_str(&rec, buf, size) : 0;
+    case ZR_TRAFFIC_SUBTYPE_STORED_TEXT:
+        return stored_text(rec, buf, size);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace
+}  // namespace zr
+
+extern "C" int get_traffic_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {
+    if (rec == nullptr) {
+        console_print("LOGD: invalid traffic log header pointer\n");
+        return -1;
+    }
+    if (buf == nullptr || size <= 0) return -1;
+    buf[0] = '\0';
+    // Protocol names of ICMP records follow the type the record was made with.
+    zr_syslog_set_icmp_type(rec->icmp_type);
+    const int n = zr::traffic_text(log_id, *rec, buf, size);
+    return n < 0 ? -1 : std::min(n, size - 1);
+}

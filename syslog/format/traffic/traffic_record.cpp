@@ -1,0 +1,56 @@
+// Accessors of the traffic log header shared by every traffic text.
+#include "syslog/format/traffic/traffic_record.hpp"
+
+#include <cstring>
+
+namespace zr {
+namespace {
+
+template <size_t N>
+std::string_view user_member(const char (&field)[N]) {
+    const std::string_view text = field_text(field);
+    return text.empty() ? std::string_view("-") : text;
+}
+
+// The C accessors hand out NUL-terminated texts: a member that fills its whole
+// width without a NUL is copied into a buffer of the calling thread first.
+template <size_t N>
+const char *user_member_c(const char (&field)[N], char (&spare)[N + 1]) {
+    const std::string_view text = user_member(field);
+    if (text.data() != field || text.size() < N) return text.data();
+    std::memcpy(spare, field, N);
+    spare[N] = '\0';
+    return spare;
+}
+
+}  // namespace
+
+std::string_view a3user_text(const TrafficRecord &rec) { return user_member(rec.a3user); }
+std::string_view a3server_text(const TrafficRecord &rec) { return user_member(rec.a3server); }
+std::string_view host_text(const TrafficRecord &rec) { return user_member(rec.host); }
+
+const TrafficRecord *stored_traffic_record(const zr_reformat_ctx_t *ctx) {
+    if (ctx == nullptr || ctx->record == nullptr) return nullptr;
+    if (ctx->record->hdr.private_len < kTrafficRecordSize) return nullptr;
+    return reinterpret_cast<const TrafficRecord *>(ctx->record->text);
+}
+
+}  // namespace zr
+
+extern "C" {
+
+const char *get_a3user(const traffic_log_hdr *rec) {
+    thread_local char spare[sizeof rec->a3user + 1];
+    return rec == nullptr ? "-" : zr::user_member_c(rec->a3user, spare);
+}
+
+const char *get_a3server(const traffic_log_hdr *rec) {
+    thread_local char spare[sizeof rec->a3server + 1];
+    return rec == nullptr ? "-" : zr::user_member_c(rec->a3server, spare);
+}
+
+const char *get_host(const traffic_log_hdr *rec) {
+    thread_local char spare[sizeof rec->host + 1];
+    return rec == nullptr ? "-" : zr::user_member_c(rec->host, spare);
+}
+}
