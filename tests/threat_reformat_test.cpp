@@ -255,6 +255,7 @@ TEST_F(ThreatReformat, HeaderBlockTranslatedForm)
     set_text(ctx.dst_city, "Seattle");
     set_text(ctx.dst_city_translated, "西雅图");
     t.action = 13;
+    t.engine = 7;
     const std::string expected = expected_common_header() + "\n" +
                                  line("威胁名称", 20, ": ", "Exploit.DNS.Overflow") +
                                  line("威胁类型", 20, ": ", "网络攻击-漏洞攻击") +
@@ -264,7 +265,7 @@ TEST_F(ThreatReformat, HeaderBlockTranslatedForm)
                                  line("国家, 城市", 20, ": ", "CN(北京) -> US(西雅图)") +
                                  line("开始时间", 20, ": ", "2024-01-31 08:05:09") +
                                  line("动作", 20, ": ", "仅记录") +
-                                 line("告警引擎", 20, ": ", "IPS") + "\n";
+                                 line("告警引擎", 20, ": ", "沙箱") + "\n";
     const int n = render(ZR_DEST_THREAT_HEADER);
     EXPECT_EQ(text(), expected);
     EXPECT_EQ(n, static_cast<int>(expected.size()));
@@ -587,7 +588,9 @@ TEST_F(ThreatSgcc5000, RegistrationsByKey)
             const bool k12 = zr_syslog_lookup_log_reformat_cb(id, 12, 0) == zr_syslog_threat_log_reformat;
             key5 += k5, key11 += k11, key12 += k12, ids += k5 || k11 || k12;
             s5000 += zr_syslog_lookup_log_reformat_cb(id, 4, 1) == zr_syslog_threat_log_ngfw_sgcc5000_reformat;
-            if (k5 || k11 || k12) EXPECT_EQ(ZR_LOG_ID_TYPE(id), 9u) << std::hex << id;
+            if (k5 || k11 || k12) {
+                EXPECT_EQ(ZR_LOG_ID_TYPE(id), 9u) << std::hex << id;
+            }
         }
     EXPECT_EQ(key5, 119);
     EXPECT_EQ(key12, 107);
