@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +51,17 @@ std::string pad(std::string s, size_t width)
 std::string line(const std::string &label, size_t width, const char *sep, const std::string &value)
 {
     return pad(label, width) + sep + value + "\n";
+}
+
+// A whole block: one line per (label, value), then the empty line.
+struct Line {
+    std::string label, value;
+};
+std::string block(size_t width, const char *sep, std::initializer_list<Line> lines)
+{
+    std::string s;
+    for (const Line &l : lines) s += line(l.label, width, sep, l.value);
+    return s + "\n";
 }
 
 // 2024-01-31 08:05:09 UTC; the tests run with TZ=UTC.
@@ -138,6 +150,24 @@ protected:
 
     std::string text() const { return std::string(out.c_str()); }
 
+    // Renders for dest and checks the whole message and its reported length.
+    void expect_message(uint32_t dest, const std::string &expected)
+    {
+        const int n = render(dest);
+        EXPECT_EQ(text(), expected);
+        EXPECT_EQ(n, static_cast<int>(expected.size()));
+    }
+
+    void set_places()
+    {
+        set_text(ctx.src_country, "CN");
+        set_text(ctx.src_city, "Beijing");
+        set_text(ctx.src_city_translated, "北京");
+        set_text(ctx.dst_country, "US");
+        set_text(ctx.dst_city, "Seattle");
+        set_text(ctx.dst_city_translated, "西雅图");
+    }
+
     // Switches to translated texts; false when the locale is missing.
     static bool translated_texts()
     {
@@ -171,17 +201,17 @@ protected:
 
 TEST_F(ThreatReformat, BlockWrittenForm)
 {
-    const std::string expected = line("Threat name", 20, "\t: ", "Exploit.DNS.Overflow") +
-                                 line("Threat type", 20, "\t: ", "Attack-Vulnerability Exploit Attack") +
-                                 line("Severity", 20, "\t: ", "High") +
-                                 line("App/Protocol", 20, "\t: ", "DNS/UDP") +
-                                 "Threat direction    \t: From 10.0.0.1:1024 To 10.0.0.2:53\n" +
-                                 line("Begin time", 20, "\t: ", "2024-01-31 08:05:09") +
-                                 line("Action", 20, "\t: ", "Block") +
-                                 line("Alert engine", 20, "\t: ", "IPS") + "\n";
-    const int n = render(ZR_DEST_THREAT_BLOCK);
-    EXPECT_EQ(text(), expected);
-    EXPECT_EQ(n, static_cast<int>(expected.size()));
+    expect_message(ZR_DEST_THREAT_BLOCK,
+                   block(20, "\t: ",
+                         {{"Threat name", "Exploit.DNS.Overflow"},
+                          {"Threat type", "Attack-Vulnerability Exploit Attack"},
+                          {"Severity", "High"},
+                          {"App/Protocol", "DNS/UDP"},
+                          {"Threat direction", "From 10.0.0.1:1024 To 10.0.0.2:53"},
+                          {"Begin time", "2024-01-31 08:05:09"},
+                          {"Action", "Block"},
+                          {"Alert engine", "IPS"}}));
+    EXPECT_NE(text().find("\nThreat direction    \t: From "), std::string::npos);
 }
 
 TEST_F(ThreatReformat, BlockTranslatedForm)
@@ -190,17 +220,15 @@ TEST_F(ThreatReformat, BlockTranslatedForm)
     t.engine = 11;  // "BLACKLIST" has a catalogue entry
     t.threat_type = 6;
     t.threat_subtype = 10;
-    const std::string expected = line("威胁名称", 16, ": ", "Exploit.DNS.Overflow") +
-                                 line("威胁类型", 16, ": ", "恶意软件-特洛伊木马") +
-                                 line("严重级别", 16, ": ", "高") +
-                                 line("应用/协议", 16, ": ", "DNS/UDP") +
-                                 line("威胁方向", 16, ": ", "From 10.0.0.1:1024 To 10.0.0.2:53") +
-                                 line("开始时间", 16, ": ", "2024-01-31 08:05:09") +
-                                 line("动作", 16, ": ", "阻断") +
-                                 line("告警引擎", 16, ": ", "黑名单") + "\n";
-    const int n = render(ZR_DEST_THREAT_BLOCK);
-    EXPECT_EQ(text(), expected);
-    EXPECT_EQ(n, static_cast<int>(expected.size()));
+    expect_message(ZR_DEST_THREAT_BLOCK, block(16, ": ",
+                                               {{"威胁名称", "Exploit.DNS.Overflow"},
+                                                {"威胁类型", "恶意软件-特洛伊木马"},
+                                                {"严重级别", "高"},
+                                                {"应用/协议", "DNS/UDP"},
+                                                {"威胁方向", "From 10.0.0.1:1024 To 10.0.0.2:53"},
+                                                {"开始时间", "2024-01-31 08:05:09"},
+                                                {"动作", "阻断"},
+                                                {"告警引擎", "黑名单"}}));
 }
 
 TEST_F(ThreatReformat, BlockTranslatedUnknownCodesReadOther)
@@ -224,51 +252,40 @@ TEST_F(ThreatReformat, BlockCutToTheRoom)
 
 TEST_F(ThreatReformat, HeaderBlockWrittenFormShowsTheSecondDestination)
 {
-    set_text(ctx.src_country, "CN");
-    set_text(ctx.src_city, "Beijing");
-    set_text(ctx.src_city_translated, "北京");
-    set_text(ctx.dst_country, "US");
-    set_text(ctx.dst_city, "Seattle");
+    set_places();
     ctx.short_header = 1;  // the key 11 header never takes the short form
-    const std::string expected = expected_common_header() + "\n" +
-                                 line("Threat name", 20, "\t: ", "Exploit.DNS.Overflow") +
-                                 line("Threat type", 20, "\t: ", "Attack-Vulnerability Exploit Attack") +
-                                 line("Severity", 20, "\t: ", "High") +
-                                 line("App/Protocol", 20, "\t: ", "DNS/UDP") +
-                                 line("Threat direction", 20, "\t: ", "From 10.0.0.1:1024 To 192.168.7.9:8080") +
-                                 line("country, city", 20, "\t: ", "CN(Beijing) -> US(Seattle)") +
-                                 line("Begin time", 20, "\t: ", "2024-01-31 08:05:09") +
-                                 line("Action", 20, "\t: ", "Block") +
-                                 line("Alert engine", 20, "\t: ", "IPS") + "\n";
-    const int n = render(ZR_DEST_THREAT_HEADER);
-    EXPECT_EQ(text(), expected);
-    EXPECT_EQ(n, static_cast<int>(expected.size()));  // the header is counted
+    // The header is counted in the result.
+    expect_message(ZR_DEST_THREAT_HEADER,
+                   expected_common_header() + "\n" +
+                       block(20, "\t: ",
+                             {{"Threat name", "Exploit.DNS.Overflow"},
+                              {"Threat type", "Attack-Vulnerability Exploit Attack"},
+                              {"Severity", "High"},
+                              {"App/Protocol", "DNS/UDP"},
+                              {"Threat direction", "From 10.0.0.1:1024 To 192.168.7.9:8080"},
+                              {"country, city", "CN(Beijing) -> US(Seattle)"},
+                              {"Begin time", "2024-01-31 08:05:09"},
+                              {"Action", "Block"},
+                              {"Alert engine", "IPS"}}));
 }
 
 TEST_F(ThreatReformat, HeaderBlockTranslatedForm)
 {
     if (!translated_texts()) GTEST_SKIP() << "locale zh_CN.UTF-8 is missing";
-    set_text(ctx.src_country, "CN");
-    set_text(ctx.src_city, "Beijing");
-    set_text(ctx.src_city_translated, "北京");
-    set_text(ctx.dst_country, "US");
-    set_text(ctx.dst_city, "Seattle");
-    set_text(ctx.dst_city_translated, "西雅图");
+    set_places();
     t.action = 13;
     t.engine = 7;
-    const std::string expected = expected_common_header() + "\n" +
-                                 line("威胁名称", 20, ": ", "Exploit.DNS.Overflow") +
-                                 line("威胁类型", 20, ": ", "网络攻击-漏洞攻击") +
-                                 line("严重级别", 20, ": ", "高") +
-                                 line("应用/协议", 20, ": ", "DNS/UDP") +
-                                 line("威胁方向", 20, ": ", "From 10.0.0.1:1024 To 192.168.7.9:8080") +
-                                 line("国家, 城市", 20, ": ", "CN(北京) -> US(西雅图)") +
-                                 line("开始时间", 20, ": ", "2024-01-31 08:05:09") +
-                                 line("动作", 20, ": ", "仅记录") +
-                                 line("告警引擎", 20, ": ", "沙箱") + "\n";
-    const int n = render(ZR_DEST_THREAT_HEADER);
-    EXPECT_EQ(text(), expected);
-    EXPECT_EQ(n, static_cast<int>(expected.size()));
+    expect_message(ZR_DEST_THREAT_HEADER, expected_common_header() + "\n" +
+                                              block(20, ": ",
+                                                    {{"威胁名称", "Exploit.DNS.Overflow"},
+                                                     {"威胁类型", "网络攻击-漏洞攻击"},
+                                                     {"严重级别", "高"},
+                                                     {"应用/协议", "DNS/UDP"},
+                                                     {"威胁方向", "From 10.0.0.1:1024 To 192.168.7.9:8080"},
+                                                     {"国家, 城市", "CN(北京) -> US(西雅图)"},
+                                                     {"开始时间", "2024-01-31 08:05:09"},
+                                                     {"动作", "仅记录"},
+                                                     {"告警引擎", "沙箱"}}));
 }
 
 TEST_F(ThreatReformat, HeaderBlockEmptyPlacesReadNA)
@@ -310,9 +327,7 @@ TEST_F(ThreatReformat, KeyValueLine)
         "protocol=UDP, app=DNS, action=Block, attack-type=Vulnerability Exploit Attack, "
         "attack-name=Exploit.DNS.Overflow, attack-rule-id=50000, severity=High, source=custom, "
         "source-zone=trust, destination-zone=untrust, payload=YWJj";
-    const int n = render(ZR_DEST_KV);
-    EXPECT_EQ(text(), expected);
-    EXPECT_EQ(n, static_cast<int>(expected.size()));
+    expect_message(ZR_DEST_KV, expected);
 }
 
 TEST_F(ThreatReformat, KeyValueLineIgnoresTheLanguage)
