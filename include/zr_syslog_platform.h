@@ -14,12 +14,34 @@ ZR_BEGIN_DECLS
 
 /* ---- Filesystem root: every fixed path resolves under $ZR_SYSLOG_ROOT. ---- */
 
-/* Writes root + path into out (size bytes); returns the length or -1 when it does not fit. */
+/* Writes root + path into out (size bytes); returns the length, or -1 (out emptied) when it
+ * does not fit or an argument is null. The root is $ZR_SYSLOG_ROOT, read at every call
+ * (unset or empty: the real paths); path is the fixed path, e.g. "/etc/logfifo". */
 ZR_API int zr_platform_path(char *out, size_t size, const char *path);
 
-/* ---- Device profile ---- */
+/* ---- Device profile ----
+ *
+ * Every predicate and value below answers from one device profile. The defaults are a plain
+ * firewall: firewall=1, a_firewall=1, every other predicate 0, platform_type 0, oemid 0,
+ * mcp_slot 0, app_id 0, card 0, system_language 1, ui_language 0, long_name "ZR Firewall",
+ * company "ZR", software_version "1.0.0", admin_user and ip_addr empty.
+ *
+ * Settings text: "key=value,key=value" (no spaces; empty items are skipped). Keys:
+ *   predicates, value 0 or 1: the predicate's name without "zr_is_" and "_platform":
+ *     waf adc lb ids nips vfw mcpu firewall a_firewall gantry dune pell mira lyra_firewall
+ *     orca_firewall oihygon_firewall phytium_firewall mcpu_Q9900_series_hardware
+ *     support_harddisk_db vfw_customer_orlan
+ *   numbers (decimal or 0x hexadecimal): platform_type (u32), oemid (int), mcp_slot (0-253),
+ *     app_id (0-65535, the process's IPC identity), card (0-254, this card's IPC card number),
+ *     system_language, ui_language (ints, copied by zr_language_init)
+ *   texts (anything but ','): long_name company software_version admin_user ip_addr
+ *
+ * The first use reads $ZR_PLATFORM with this syntax unless zr_platform_configure ran before
+ * (a bad $ZR_PLATFORM is reported on standard error and the defaults apply). Reads take no
+ * lock and are safe from any thread; texts returned stay valid for the life of the process. */
 
-/* Replaces the profile: defaults plus "key=value,key=value". 0, or -1 and no change. */
+/* Replaces the whole profile with the defaults plus settings (null or empty: the defaults).
+ * 0, or -1 (errno EINVAL) for an unknown key or a bad value, and then nothing changes. */
 ZR_API int zr_platform_configure(const char *settings);
 
 ZR_API int zr_is_waf_platform(void);
@@ -53,36 +75,64 @@ ZR_API int zr_get_mcp_slot(void);
 /* ---- Start-up, names and management texts ---- */
 
 /* Language settings: 2 means texts are translated through the catalogue; for
- * _ui_language 0 means "as _system_language"; anything else: texts as written. */
+ * _ui_language 0 means "as _system_language"; anything else: texts as written.
+ * zr_language_init copies them from the profile (system_language, ui_language). */
 extern ZR_API int _system_language; /* initially 1 */
 extern ZR_API int _ui_language;     /* initially 0 */
+/* setlocale(LC_ALL, locale) (a missing locale is not an error: texts stay untranslated),
+ * makes "libsyslog" the default text domain, bound to $ZR_SYSLOG_LOCALEDIR or the installed
+ * locale directory with UTF-8 output, then sets the two language settings from the profile. */
 ZR_API void zr_language_init(const char *locale);
+/* The application tables are constant; this only exists for callers that expect it. */
 ZR_API void zr_app_table_init(void);
+/* Name of a traffic application (session records' app id): "HTTP", "DNS", ...; "UNKNOWN"
+ * for an id outside the table. Never null. */
 ZR_API const char *zr_app_type2name(uint16_t app_id);
+/* Name of the daemon with that IPC application identity: 4 is "logd"; "unknown" for an id
+ * outside the table. Never null. */
 ZR_API const char *appid2appname(uint16_t sender_app_id);
+/* Management texts from the profile (admin_user, ip_addr); empty by default, never null. */
 ZR_API const char *mgi_get_admin_user(void);
 ZR_API const char *mgi_get_ip_addr(void);
+/* Error word of the management library, per thread. */
 extern ZR_API ZR_THREAD_LOCAL int global_mgi_errno;
 
 /* ---- Output, files and time ---- */
 
+/* Device console, platform log output (any level) and the platform's own log channel. On this
+ * build each writes its text exactly as given, with no prefix and no added newline, to
+ * standard error. They return the number of bytes written, or a negative value. */
 ZR_API int console_print(const char *fmt, ...) ZR_PRINTF(1, 2);
 ZR_API int zr_output(int level, const char *fmt, ...) ZR_PRINTF(2, 3);
 ZR_API int zr_clog(const char *fmt, ...) ZR_PRINTF(1, 2);
-ZR_API int file_lock(int fd, int exclusive, int nonblock);
+/* Advisory lock of the whole file (flock): exclusive non-zero for an exclusive lock, else a
+ * shared one; wait non-zero waits for the lock, 0 tries once. 0 when the lock is taken, else
+ * -1 with errno (EWOULDBLOCK: held by another open file). */
+ZR_API int file_lock(int fd, int exclusive, int wait);
 ZR_API int file_unlock(int fd);
+/* Local broken-down time (the system's time zone, $TZ); null on failure or a null argument.
+ * zr_localtime's result is a buffer of the calling thread, overwritten by its next call. */
 ZR_API struct tm *zr_localtime(const time_t *t);
 ZR_API struct tm *zr_localtime_r(const time_t *t, struct tm *out);
+/* gettimeofday; tz is not used. 0, or -1. */
 ZR_API int gettimeofday_zr(struct timeval *tv, void *tz);
 #if !defined(__GLIBC__) || !defined(__GLIBC_PREREQ) || !__GLIBC_PREREQ(2, 38)
+/* Copies at most size - 1 bytes and always terminates when size > 0; returns strlen(src). */
 ZR_API size_t strlcpy(char *dst, const char *src, size_t size);
 #endif
 
 /* ---- Address texts ---- */
 
+/* Dotted text of a host-order address into out (cut to size - 1); returns out. */
 ZR_API char *ipv4_2_str(uint32_t host_order_addr, char *out, int size);
+/* Host-order address of a dotted quad: 0, or -1 with the address set to 0. */
 ZR_API int ipv4str_2_uint(const char *text, uint32_t *host_order_addr);
+/* 16 address bytes of an IPv6 text (IPv4-mapped forms included): 0, or -1 with 16 zero
+ * bytes written; -1 and nothing written when size is below 16. */
 ZR_API int ipv6str_2_bin(const char *text, void *out, int size);
+/* Dotted texts, each function with its own buffer of the calling thread (valid until that
+ * function's next call in the thread), so up to three (hl_) or two (nl_) addresses can stand
+ * in one message. hl_: the address in host order; nl_: its four bytes in network order. */
 ZR_API const char *hl_ip_sprintf(uint32_t host_order_addr);
 ZR_API const char *hl_ip_sprintf2(uint32_t host_order_addr);
 ZR_API const char *hl_ip_sprintf3(uint32_t host_order_addr);
