@@ -1,5 +1,6 @@
 #include "bench_env.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
@@ -7,7 +8,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -15,38 +15,56 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 extern "C" {
 void *__libc_malloc(size_t);
 void *__libc_calloc(size_t, size_t);
 void *__libc_realloc(void *, size_t);
+void *__libc_memalign(size_t, size_t);
 void __libc_free(void *);
 }
 
 namespace {
 std::atomic<unsigned long long> g_allocs{0};
 std::atomic<unsigned long long> g_alloc_bytes{0};
+
+inline void count(size_t n)
+{
+    g_allocs.fetch_add(1, std::memory_order_relaxed);
+    g_alloc_bytes.fetch_add(n, std::memory_order_relaxed);
+}
 }  // namespace
 
 // Every heap allocation of the process is counted, so a benchmark can report
 // the bytes its loop allocated per iteration.
 extern "C" void *malloc(size_t n)
 {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    g_alloc_bytes.fetch_add(n, std::memory_order_relaxed);
+    count(n);
     return __libc_malloc(n);
 }
 extern "C" void *calloc(size_t n, size_t m)
 {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    g_alloc_bytes.fetch_add(n * m, std::memory_order_relaxed);
+    count(n * m);
     return __libc_calloc(n, m);
 }
 extern "C" void *realloc(void *p, size_t n)
 {
-    g_allocs.fetch_add(1, std::memory_order_relaxed);
-    g_alloc_bytes.fetch_add(n, std::memory_order_relaxed);
+    count(n);
     return __libc_realloc(p, n);
+}
+extern "C" void *memalign(size_t align, size_t n)
+{
+    count(n);
+    return __libc_memalign(align, n);
+}
+extern "C" void *aligned_alloc(size_t align, size_t n) { return memalign(align, n); }
+extern "C" int posix_memalign(void **out, size_t align, size_t n)
+{
+    void *p = memalign(align, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
 }
 extern "C" void free(void *p) { __libc_free(p); }
 
@@ -78,67 +96,147 @@ Drain::~Drain()
 
 void Drain::run()
 {
-    static thread_local char buf[65536];
+    std::vector<char> buf(1 << 20);
     while (!stop_.load(std::memory_order_relaxed)) {
         pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, 50) <= 0) continue;
-        ssize_t n = datagram_ ? recv(fd_, buf, sizeof buf, 0) : read(fd_, buf, sizeof buf);
-        if (n > 0) bytes_.fetch_add(static_cast<unsigned long long>(n), std::memory_order_relaxed);
+        // Empty the descriptor before polling again: fewer wake-ups, and a sender
+        // never finds the FIFO full because the reader slept.
+        for (;;) {
+            ssize_t n = datagram_ ? recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT)
+                                  : read(fd_, buf.data(), buf.size());
+            if (n <= 0) break;
+            bytes_.fetch_add(static_cast<unsigned long long>(n), std::memory_order_relaxed);
+        }
     }
 }
 
 void prepare_root(Env &e)
 {
-    char pattern[] = "/tmp/zr_bench_root.XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    e.root = pattern;
-    std::filesystem::create_directories(e.root + "/etc");
-    std::filesystem::create_directories(e.root + "/flash/log");
-    std::filesystem::create_directories(e.root + "/run/ipc");
-    setenv("ZR_SYSLOG_ROOT", e.root.c_str(), 1);
+    if (const char *given = std::getenv("ZR_SYSLOG_ROOT"); given && *given && std::getenv("ZR_BENCH_CHILD")) {
+        e.root = given;
+    } else {
+        char pattern[] = "/tmp/zr_bench_root.XXXXXX";
+        if (!mkdtemp(pattern)) std::abort();
+        e.root = pattern;
+        for (const char *dir : {"/etc", "/flash/log", "/run/ipc"}) std::filesystem::create_directories(e.root + dir);
+        setenv("ZR_SYSLOG_ROOT", e.root.c_str(), 1);
+    }
     e.fifo_path = e.root + "/etc/logfifo";
 }
+
+void open_fifo(Env &e)
+{
+    e.fifo_reader = open(e.fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    e.fifo_writer = open(e.fifo_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (e.fifo_reader < 0 || e.fifo_writer < 0) {
+        std::perror("zr_bench: cannot open the log FIFO");
+        std::exit(1);
+    }
+    e.fifo_drain = std::make_unique<Drain>(e.fifo_reader, false);
+}
+
+void remove_root(Env &e)
+{
+    e.fifo_drain.reset();
+    e.dev_log_drain.reset();
+    if (!e.root.empty() && !std::getenv("ZR_BENCH_CHILD")) {
+        std::error_code ec;
+        std::filesystem::remove_all(e.root, ec);
+    }
+    // The temporary directories of /dev/log are mount points of this namespace
+    // only; once unmounted here they are empty directories and can go.
+    if (!e.socket_dir.empty()) {
+        umount2("/dev/log", MNT_DETACH);
+        unlink((e.socket_dir + "/log").c_str());
+        rmdir(e.socket_dir.c_str());
+    }
+    if (!e.real_dev_dir.empty() && umount2(e.real_dev_dir.c_str(), MNT_DETACH) == 0) rmdir(e.real_dev_dir.c_str());
+}
+
+namespace {
+
+// Replaces /dev, in this process's mount namespace only, by a tmpfs that links
+// every entry of the real /dev, so the benchmark can bind its own /dev/log.
+// The real /dev stays reachable through a bind mount on a temporary directory
+// (an empty directory in /tmp once the process has gone).
+bool private_dev(std::string &note, std::string &real_dir)
+{
+    char pattern[] = "/tmp/zr_bench_dev.XXXXXX";
+    if (!mkdtemp(pattern)) {
+        note = std::string("cannot make a directory for the real /dev: ") + std::strerror(errno);
+        return false;
+    }
+    const std::string real = pattern;
+    if (mount("/dev", real.c_str(), nullptr, MS_BIND | MS_REC, nullptr) != 0) {
+        note = std::string("cannot bind the real /dev: ") + std::strerror(errno);
+        rmdir(real.c_str());
+        return false;
+    }
+    if (mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) {
+        note = std::string("cannot mount a private /dev: ") + std::strerror(errno);
+        umount2(real.c_str(), MNT_DETACH);
+        rmdir(real.c_str());
+        return false;
+    }
+    if (DIR *d = opendir(real.c_str())) {
+        while (dirent *ent = readdir(d)) {
+            if (std::strcmp(ent->d_name, ".") == 0 || std::strcmp(ent->d_name, "..") == 0) continue;
+            if (std::strcmp(ent->d_name, "log") == 0) continue;
+            const std::string from = real + "/" + ent->d_name;
+            const std::string to = std::string("/dev/") + ent->d_name;
+            if (symlink(from.c_str(), to.c_str()) != 0) {}
+        }
+        closedir(d);
+    }
+    real_dir = real;
+    return true;
+}
+
+}  // namespace
 
 // glibc syslog(3) always writes to /dev/log. The benchmark gives it a reader of
 // its own in a private mount namespace, so the machine's logging is untouched.
 void prepare_dev_log(Env &e)
 {
     if (geteuid() != 0) {
-        e.dev_log_note = "not root: no private mount namespace";
+        e.dev_log_note = "not root: no private mount namespace for /dev/log";
         return;
     }
     if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-        e.dev_log_note = std::string("mount namespace unavailable: ") + std::strerror(errno);
+        e.dev_log_note = std::string("no private mount namespace: ") + std::strerror(errno);
         return;
     }
-    bool have_dev_log = access("/dev/log", F_OK) == 0;
-    std::string socket_path = have_dev_log ? "/tmp/zr_bench_dev_log.sock" : "/dev/log";
-    if (!have_dev_log) {
-        // No /dev/log on this machine: a private /dev with the few nodes a process needs.
-        if (mount("tmpfs", "/dev", "tmpfs", 0, "mode=0755") != 0) {
-            e.dev_log_note = std::string("cannot mount a private /dev: ") + std::strerror(errno);
+    const bool have_dev_log = access("/dev/log", F_OK) == 0;
+    std::string socket_path = "/dev/log";
+    if (have_dev_log) {
+        char pattern[] = "/tmp/zr_bench_log.XXXXXX";
+        if (!mkdtemp(pattern)) {
+            e.dev_log_note = std::string("cannot make a socket directory: ") + std::strerror(errno);
             return;
         }
-        mknod("/dev/null", S_IFCHR | 0666, makedev(1, 3));
-        mknod("/dev/zero", S_IFCHR | 0666, makedev(1, 5));
-        mknod("/dev/urandom", S_IFCHR | 0666, makedev(1, 9));
+        e.socket_dir = pattern;
+        socket_path = e.socket_dir + "/log";
+    } else if (!private_dev(e.dev_log_note, e.real_dev_dir)) {
+        return;
     }
     int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::strncpy(addr.sun_path, socket_path.c_str(), sizeof addr.sun_path - 1);
-    unlink(socket_path.c_str());
     if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
         e.dev_log_note = std::string("cannot bind the /dev/log reader: ") + std::strerror(errno);
+        if (fd >= 0) close(fd);
         return;
     }
-    int big = 4 << 20;
+    int big = 8 << 20;
     setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &big, sizeof big);
     if (have_dev_log && mount(socket_path.c_str(), "/dev/log", nullptr, MS_BIND, nullptr) != 0) {
         e.dev_log_note = std::string("cannot bind over /dev/log: ") + std::strerror(errno);
+        close(fd);
         return;
     }
-    static Drain drain(fd, true);
+    e.dev_log_drain = std::make_unique<Drain>(fd, true);
     e.dev_log = true;
 }
 

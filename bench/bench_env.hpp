@@ -1,17 +1,20 @@
-// Shared set-up of the benchmark process: a private root with the log FIFO,
-// a thread draining it, and a draining /dev/log for glibc syslog(3).
+// Shared set-up of the benchmark process: a private root with the log FIFO and
+// a thread draining it, a draining /dev/log for glibc syslog(3), and the
+// process's allocation and memory accounting.
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace zr::bench {
 
-// Reads and discards everything arriving on a descriptor until stopped.
+// Reads and discards everything arriving on a descriptor until destroyed.
 class Drain {
 public:
-    explicit Drain(int fd, bool datagram);
+    Drain(int fd, bool datagram);
     ~Drain();
     Drain(const Drain &) = delete;
     Drain &operator=(const Drain &) = delete;
@@ -27,19 +30,35 @@ private:
 };
 
 struct Env {
-    std::string root;          // temporary ZR_SYSLOG_ROOT
-    std::string fifo_path;     // root + "/etc/logfifo"
-    bool dev_log = false;      // a draining /dev/log is in place
-    std::string dev_log_note;  // why not, when it is not
+    std::string root;           // temporary ZR_SYSLOG_ROOT
+    std::string fifo_path;      // root + "/etc/logfifo"
+    int fifo_reader = -1;       // the log daemon's end, drained for the whole run
+    int fifo_writer = -1;       // the floors' own writer on the same FIFO
+    std::unique_ptr<Drain> fifo_drain;
+    bool dev_log = false;       // a draining /dev/log is in place
+    std::string dev_log_note;   // why not, when it is not
+    std::unique_ptr<Drain> dev_log_drain;
+    std::string real_dev_dir;   // where the real /dev is bound while /dev is private
+    std::string socket_dir;     // the reader socket's directory when /dev/log is bound over
+    std::vector<std::string> notes;  // findings of the run printed under the table
 };
 
-// Called once from main before any thread starts (the mount namespace needs it).
-void prepare_dev_log(Env &env);
-// Creates the root and its directories; sets ZR_SYSLOG_ROOT.
-void prepare_root(Env &env);
 Env &env();
 
-// Allocation accounting of this process (malloc interposed by the benchmark binary).
+// Called first thing in main, before any thread starts: a mount namespace can
+// only be entered by a single-threaded process.
+void prepare_dev_log(Env &env);
+// Creates the root and its directories and sets ZR_SYSLOG_ROOT (or adopts the
+// root already in the environment, for a child process).
+void prepare_root(Env &env);
+// After zr_syslog_init has made the FIFO: opens the reader, starts the drain and
+// opens the floors' writer.
+void open_fifo(Env &env);
+// Removes the private root.
+void remove_root(Env &env);
+
+// Allocation accounting of this process (malloc and friends are interposed by
+// the benchmark binary).
 unsigned long long allocations();
 unsigned long long allocated_bytes();
 long peak_rss_kib();

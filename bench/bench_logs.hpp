@@ -1,0 +1,35 @@
+// The logs the benchmarks send and render: a plain 120-byte message, a traffic
+// session end log and a threat log, each sent the way a daemon sends it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "zr_syslog.h"
+
+namespace zr::bench {
+
+constexpr uint32_t kPlainLogId = 0x4304023a;    // a plain-text log id: no format callback
+constexpr uint32_t kSessionLogId = 0x44243633;  // long-lifetime session end (layout 3)
+constexpr uint32_t kThreatLogId = 0x54049401;   // threat log carrying its record pointer
+
+// The plain message: 120 printable bytes.
+const std::string &plain_message();
+
+// One log each, through zr_syslog; the result of zr_syslog.
+int send_plain();
+int send_session();
+int send_threat();
+
+// The threat record the threat log carries (filled once).
+const zr_threat_log_hdr_t &threat_record();
+
+// A copy of the record the calling thread composed last, and its length on the FIFO.
+struct SentRecord {
+    zr_log_record_t rec;
+    uint32_t length;
+};
+// Sends one log with `send` and keeps what was composed.
+void capture(int (*send)(), SentRecord &out);
+
+}  // namespace zr::bench

@@ -1,0 +1,233 @@
+// Rendering stored records for a remote server, against the floor of one
+// snprintf that writes the same final text from values already at hand.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "bench_env.hpp"
+#include "bench_logs.hpp"
+
+namespace {
+
+using zr::bench::SentRecord;
+
+constexpr const char *kSerial = "SN2024A0001";
+constexpr const char *kTypePrefix = "";
+constexpr const char *kHostName = "fw-edge-1";
+constexpr const char *kDeviceTag = "FW-1";
+
+// What the log daemon hands the dispatch for one stored record and one server
+// of the default format with the standard header.
+struct Stored {
+    SentRecord sent{};
+    uint32_t log_type = 0;
+    std::tm tm{};
+    time_t when = 0;
+
+    explicit Stored(int (*send)())
+    {
+        zr::bench::capture(send, sent);
+        sent.rec.hdr.severity = ZR_LOG_ID_SEVERITY(sent.rec.hdr.log_id);  // as the log daemon stores it
+        log_type = ZR_LOG_ID_TYPE(sent.rec.hdr.log_id);
+        when = static_cast<time_t>(sent.rec.hdr.timestamp);
+        localtime_r(&when, &tm);
+    }
+    int pri() const { return static_cast<int>(sent.rec.hdr.severity + server().facility * 8); }
+    static const zr_log_server_cfg_t &server()
+    {
+        static const zr_log_server_cfg_t s = [] {
+            zr_log_server_cfg_t c{};
+            c.facility = 16;  // local0
+            std::strcpy(c.device_ipv4, "192.0.2.1");
+            c.format_type = ZR_FORMAT_DEFAULT;
+            return c;
+        }();
+        return s;
+    }
+    int dispatch(char *out) const
+    {
+        return zr_fill_standard_log_2_buff(log_type, &sent.rec, out, kSerial, kTypePrefix, kHostName, kDeviceTag, &tm,
+                                           when, &server(), 0);
+    }
+    // The reformat context the log daemon builds to call a reformatter directly.
+    zr_reformat_ctx_t context() const
+    {
+        zr_reformat_ctx_t ctx;
+        std::memset(&ctx, 0, sizeof ctx);
+        ctx.record = &sent.rec;
+        ctx.log_type = log_type;
+        ctx.record_tm = tm;
+        ctx.record_time = when;
+        std::strcpy(ctx.device_tag, kDeviceTag);
+        std::strcpy(ctx.host_name, kHostName);
+        std::strcpy(ctx.serial_number, kSerial);
+        std::strcpy(ctx.type_prefix, kTypePrefix);
+        ctx.server = &server();
+        return ctx;
+    }
+};
+
+// The common header's values for the snprintf floors.
+struct HeaderValues {
+    int pri;
+    const char *month;
+    int mday, hour, min, sec;
+    uint32_t log_id;
+    const char *type_name;
+    const char *module_name;
+    explicit HeaderValues(const Stored &s)
+        : pri(s.pri()), month(month_str[s.tm.tm_mon]), mday(s.tm.tm_mday), hour(s.tm.tm_hour), min(s.tm.tm_min),
+          sec(s.tm.tm_sec), log_id(s.sent.rec.hdr.log_id), type_name(type_int2str(s.log_type)),
+          module_name(get_module_name_with_id(s.sent.rec.hdr.sender_app_id, s.sent.rec.hdr.log_id))
+    {
+    }
+};
+#define ZR_BENCH_HDR_FMT "<%d>%s %2d %02d:%02d:%02d %s(%s) %08x %s%s@%s: "
+#define ZR_BENCH_HDR_ARGS(h) \
+    h.pri, h.month, h.mday, h.hour, h.min, h.sec, kSerial, kDeviceTag, h.log_id, kTypePrefix, h.type_name, h.module_name
+
+thread_local char t_out[ZR_MESSAGE_BUF_SIZE];
+thread_local char t_floor[ZR_MESSAGE_BUF_SIZE];
+
+// A floor only counts when it writes what the library writes.
+void check_floor(const char *what, int lib_n, const char *lib, int floor_n, const char *floor)
+{
+    static std::mutex m;
+    std::lock_guard<std::mutex> lock(m);
+    static std::string reported;
+    if (reported.find(what) != std::string::npos) return;
+    reported += what;
+    if (lib_n == floor_n && std::strcmp(lib, floor) == 0) return;
+    zr::bench::env().notes.push_back(std::string(what) + ": the snprintf floor writes another text than the library (" +
+                                     std::to_string(lib_n) + " vs " + std::to_string(floor_n) +
+                                     " bytes)\n  library: " + lib + "\n  floor:   " + floor);
+}
+
+// ---- the standard form: common header and the stored plain text ----
+
+const Stored &plain() { static const Stored s(zr::bench::send_plain); return s; }
+
+int standard_floor(char *out, const Stored &s, const HeaderValues &h)
+{
+    const char *text = s.sent.rec.text + s.sent.rec.hdr.private_len;
+    return std::snprintf(out, ZR_MESSAGE_BUF_SIZE, ZR_BENCH_HDR_FMT "%s", ZR_BENCH_HDR_ARGS(h), text);
+}
+
+void BM_Render_Standard(benchmark::State &state)
+{
+    const Stored &s = plain();
+    for (auto _ : state) benchmark::DoNotOptimize(s.dispatch(t_out));
+    const HeaderValues h(s);
+    check_floor("standard form", s.dispatch(t_out), t_out, standard_floor(t_floor, s, h), t_floor);
+}
+BENCHMARK(BM_Render_Standard);
+
+void BM_Render_SnprintfStandard(benchmark::State &state)
+{
+    const Stored &s = plain();
+    const HeaderValues h(s);
+    for (auto _ : state) benchmark::DoNotOptimize(standard_floor(t_out, s, h));
+}
+BENCHMARK(BM_Render_SnprintfStandard);
+
+// ---- the session family: the default reformatter behind the dispatch ----
+
+const Stored &session() { static const Stored s(zr::bench::send_session); return s; }
+
+struct SessionValues {
+    HeaderValues h;
+    const char *app;
+    const char *protocol;
+    const traffic_log_hdr *t;
+    std::tm start{}, close{};
+    explicit SessionValues(const Stored &s)
+        : h(s), t(reinterpret_cast<const traffic_log_hdr *>(s.sent.rec.text))
+    {
+        app = zr_app_type2name(t->session.app_id);
+        protocol = zr_syslog_get_prot_string(t->protocol);
+        zr_syslog_adjust_localtime(&start, static_cast<time_t>(t->session.start_time), &s.tm, s.when);
+        zr_syslog_adjust_localtime(&close, static_cast<time_t>(t->session.close_time), &s.tm, s.when);
+    }
+};
+
+int session_floor(char *out, const SessionValues &v)
+{
+    const auto &x = v.t->session;
+    return std::snprintf(
+        out, ZR_MESSAGE_BUF_SIZE,
+        ZR_BENCH_HDR_FMT
+        "LONG LIFETIME SESSION: %s:%d(%s)->%s:%d(%s), APP/Protocol %s/%s, vr %s, policy %d, send packets %lld, "
+        "send bytes %lld, receive packets %lld, receive bytes %lld, zone from %s to %s, start time "
+        "%04d-%02d-%02d %02d:%02d:%02d, close time %04d-%02d-%02d %02d:%02d:%02d, %s, %s\n",
+        ZR_BENCH_HDR_ARGS(v.h), "10.1.1.10", v.t->src_port, x.src_label, "203.0.113.7", v.t->dst_port, x.dst_label,
+        v.app, v.protocol, x.vr_name, static_cast<int>(x.policy_id), static_cast<long long>(x.tx_packets),
+        static_cast<long long>(x.tx_bytes), static_cast<long long>(x.rx_packets), static_cast<long long>(x.rx_bytes),
+        x.src_zone, x.dst_zone, v.start.tm_year + 1900, v.start.tm_mon + 1, v.start.tm_mday, v.start.tm_hour,
+        v.start.tm_min, v.start.tm_sec, v.close.tm_year + 1900, v.close.tm_mon + 1, v.close.tm_mday, v.close.tm_hour,
+        v.close.tm_min, v.close.tm_sec, "session end", x.end_detail);
+}
+
+void BM_Render_Session(benchmark::State &state)
+{
+    const Stored &s = session();
+    for (auto _ : state) benchmark::DoNotOptimize(s.dispatch(t_out));
+    const SessionValues v(s);
+    check_floor("session", s.dispatch(t_out), t_out, session_floor(t_floor, v), t_floor);
+}
+BENCHMARK(BM_Render_Session);
+
+void BM_Render_SnprintfSession(benchmark::State &state)
+{
+    const SessionValues v(session());
+    for (auto _ : state) benchmark::DoNotOptimize(session_floor(t_out, v));
+}
+BENCHMARK(BM_Render_SnprintfSession);
+
+// ---- the threat key=value line (destination key 12) ----
+
+const Stored &threat() { static const Stored s(zr::bench::send_threat); return s; }
+
+struct ThreatValues {
+    const zr_threat_log_hdr_t &t = zr::bench::threat_record();
+    std::string payload{pcap_base64_encode(t.payload, t.payload_len)};
+};
+
+int threat_kv_floor(char *out, const ThreatValues &v)
+{
+    const auto &t = v.t;
+    return std::snprintf(out, ZR_MESSAGE_BUF_SIZE,
+                         "%s=%s, %s=%d, %s=%s, %s=%s, %s=%s, %s=%d, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, "
+                         "%s=%d, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s",
+                         "source-ip", "198.51.100.23", "source-port", t.src_port, "src-region-id", t.src_region_id,
+                         "src-region-name", t.src_region_name, "destination-ip", "10.1.1.80", "destination-port",
+                         t.dst_port, "dst-region-id", t.dst_region_id, "dst-region-name", t.dst_region_name,
+                         "protocol", "TCP", "app", t.app_name, "action", "block", "attack-type", "sql-injection",
+                         "attack-name", t.threat_name, "attack-rule-id", static_cast<int>(t.rule_id), "severity", "high",
+                         "source", "predefined", "source-zone", t.src_zone, "destination-zone", t.dst_zone, "payload",
+                         v.payload.c_str());
+}
+
+void BM_Render_ThreatKv(benchmark::State &state)
+{
+    const Stored &s = threat();
+    zr_reformat_ctx_t ctx = s.context();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zr_syslog_threat_log_reformat(&ctx, t_out, ZR_MESSAGE_BUF_SIZE, ZR_DEST_KV, 0));
+    const ThreatValues v;
+    const int n = zr_syslog_threat_log_reformat(&ctx, t_out, ZR_MESSAGE_BUF_SIZE, ZR_DEST_KV, 0);
+    check_floor("threat key 12", n, t_out, threat_kv_floor(t_floor, v), t_floor);
+}
+BENCHMARK(BM_Render_ThreatKv);
+
+void BM_Render_SnprintfThreatKv(benchmark::State &state)
+{
+    const ThreatValues v;
+    for (auto _ : state) benchmark::DoNotOptimize(threat_kv_floor(t_out, v));
+}
+BENCHMARK(BM_Render_SnprintfThreatKv);
+
+}  // namespace
