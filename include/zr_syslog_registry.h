@@ -3,6 +3,7 @@
 #define ZR_SYSLOG_REGISTRY_H
 
 #include <stdarg.h>
+#include <stddef.h>
 #include <stdint.h>
 #include <time.h>
 
@@ -60,6 +61,23 @@ typedef struct zr_reformat_ctx {
     char dst_city_translated[36];
     const zr_log_server_cfg_t *server;
 } zr_reformat_ctx_t;
+
+#ifdef __cplusplus
+#define ZR_REGISTRY_STATIC_ASSERT(cond, msg) static_assert(cond, msg)
+#else
+#define ZR_REGISTRY_STATIC_ASSERT(cond, msg) _Static_assert(cond, msg)
+#endif
+ZR_REGISTRY_STATIC_ASSERT(sizeof(zr_reformat_ctx_t) == 512, "reformat context is 512 bytes");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, log_type) == 8, "log_type at 8");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, record_tm) == 16, "record_tm at 16");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, record_time) == 72, "record_time at 72");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, device_tag) == 80, "device_tag at 80");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, type_prefix) == 208, "type_prefix at 208");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, short_header) == 272, "short_header at 272");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, src_country) == 284, "src_country at 284");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, dst_country) == 396, "dst_country at 396");
+ZR_REGISTRY_STATIC_ASSERT(offsetof(zr_reformat_ctx_t, server) == 504, "server at 504");
+#undef ZR_REGISTRY_STATIC_ASSERT
 
 /* Format callback: writes the private part (its length into *private_len) and the
  * text into buf; returns private part + text length (without NUL), at most size - 1,
