@@ -82,7 +82,7 @@ int partner_form(const zr_reformat_ctx_t *ctx, char *out, int size) {
             "start-time=%04d-%02d-%02d %02d:%02d:%02d, end-time=%04d-%02d-%02d %02d:%02d:%02d, "
             "source-zone=%.*s, destination-zone=%.*s",
             id->printed, src, src_port, ZR_TEXT(src_region_id), ZR_TEXT(src_region_name), dst, dst_port,
-            ZR_TEXT(dst_region_id), ZR_TEXT(dst_region_name), protocol_name, app ? app : "",
+            ZR_TEXT(dst_region_id), ZR_TEXT(dst_region_name), protocol_name, text_or_empty(app),
             static_cast<long long>(s.tx_bytes), static_cast<long long>(s.tx_packets),
             static_cast<long long>(s.rx_bytes), static_cast<long long>(s.rx_packets), start.tm_year + 1900,
             start.tm_mon + 1, start.tm_mday, start.tm_hour, start.tm_min, start.tm_sec, close.tm_year + 1900,
@@ -98,7 +98,7 @@ int partner_form(const zr_reformat_ctx_t *ctx, char *out, int size) {
             "protocol=%s, app=%s, rule-name=%.*s, action=%s, source-zone=%.*s, destination-zone=%.*s",
             id->printed, src, src_port, ZR_TEXT(src_region_id), ZR_TEXT(src_region_name), dst, dst_port,
             ZR_TEXT(dst_region_id), ZR_TEXT(dst_region_name), ZR_TEXT(field_text(s.dst_host)), protocol_name,
-            app ? app : "", ZR_TEXT(field_text(s.rule_name)), action, ZR_TEXT(src_zone), ZR_TEXT(dst_zone));
+            text_or_empty(app), ZR_TEXT(field_text(s.rule_name)), action, ZR_TEXT(src_zone), ZR_TEXT(dst_zone));
     }
     return clamp_text(n, size);
 }
@@ -154,9 +154,7 @@ int sgcc6000_form(zr_reformat_ctx_t *ctx, char *out, int size) {
     const BracketedAddresses a(*rec);
 
     char device_ip[sizeof ctx->server->device_ipv4 + 1];
-    const auto ip = field_text(ctx->server->device_ipv4);
-    std::memcpy(device_ip, ip.data(), ip.size());
-    device_ip[ip.size()] = '\0';
+    copy_field(device_ip, field_text(ctx->server->device_ipv4));
     const char *header = log_guodian_hdr_generate(2, device_ip, ctx->server->device_mac, &ctx->record_tm);
     const size_t h = header == nullptr ? 0 : strnlen(header, static_cast<size_t>(size) - 1);
     std::memcpy(out, header == nullptr ? "" : header, h);
