@@ -41,6 +41,22 @@ bool wait_byte(int fd)
     return ::poll(&p, 1, kWaitMs) == 1 && ::read(fd, &c, 1) == 1;
 }
 
+// A raw socket bound at root-relative path, for receivers that misbehave.
+// listen_backlog < 0: bound and closed again, leaving a stale file.
+int raw_receiver(const std::string &path, int listen_backlog)
+{
+    sockaddr_un addr{};
+    addr.sun_family = AF_UNIX;
+    std::strncpy(addr.sun_path, path.c_str(), sizeof addr.sun_path - 1);
+    int fd = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) return -1;
+    if (listen_backlog < 0) {
+        ::close(fd);
+        return 0;
+    }
+    return ::listen(fd, listen_backlog) == 0 ? fd : -1;
+}
+
 int child_exit_code(pid_t pid)
 {
     int status = 0;
@@ -200,13 +216,7 @@ TEST_F(Ipc, FailuresReturnAtOnce)
     }
 
     // A socket file that nobody listens on any more.
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::string path = root_.at("/run/ipc/0.0.4");
-    std::strcpy(addr.sun_path, path.c_str());
-    int stale = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ::close(stale);
+    ASSERT_EQ(raw_receiver(root_.at("/run/ipc/0.0.4"), -1), 0);
     EXPECT_EQ(ipcmsg_send(4, 0, 7, &byte, 1), -1);
     EXPECT_EQ(errno, ECONNREFUSED);
 }
@@ -215,12 +225,8 @@ TEST_F(Ipc, FailuresReturnAtOnce)
 // queue is full rather than waiting.
 TEST_F(Ipc, FullReceiverQueueFailsWithoutWaiting)
 {
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, root_.at("/run/ipc/0.0.4").c_str());
-    int stuck = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    ASSERT_EQ(::bind(stuck, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ASSERT_EQ(::listen(stuck, 0), 0);
+    int stuck = raw_receiver(root_.at("/run/ipc/0.0.4"), 0);
+    ASSERT_GE(stuck, 0);
     char byte = 1;
     int sent = 0, rc = 0;
     while (sent < 100 && (rc = ipcmsg_send(4, 0, 7, &byte, 1)) == 0) ++sent;
@@ -268,14 +274,18 @@ TEST_F(Ipc, EndpointBindingAndCleanUp)
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
 
     // A stale file left by a crashed receiver is replaced.
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strcpy(addr.sun_path, path.c_str());
-    int stale = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
-    ASSERT_EQ(::bind(stale, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
-    ::close(stale);
+    ASSERT_EQ(raw_receiver(path, -1), 0);
     auto ep = Endpoint::bind(4);
     ASSERT_NE(ep, nullptr);
+
+    // A forked child that tears down its inherited copy leaves the parent's socket alone.
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ep.reset();
+        ::_exit(0);
+    }
+    ASSERT_EQ(child_exit_code(pid), 0);
     char byte = 9;
     EXPECT_EQ(ipcmsg_send(4, 0, 7, &byte, 1), 0);
     EXPECT_TRUE(ep->receive(kWaitMs));

@@ -4,7 +4,6 @@
 #include <poll.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 
 #include "syslog/platform/ipc_identity.hpp"
@@ -33,16 +32,10 @@ UniqueFd send_to(zr_ipc_dest_t dest, int flags, Kind kind, int type, const void 
 // Waits until fd is readable or timeout_ms (negative: no limit) has passed.
 bool wait_readable(int fd, int timeout_ms)
 {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    Deadline deadline(timeout_ms);
     for (;;) {
-        int wait = -1;
-        if (timeout_ms >= 0) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
-            wait = left > 0 ? static_cast<int>(left) : 0;
-        }
         pollfd p{fd, POLLIN, 0};
-        int rc = ::poll(&p, 1, wait);
+        int rc = ::poll(&p, 1, deadline.remaining_ms());
         if (rc > 0) return true;
         if (rc == 0) {
             errno = ETIMEDOUT;

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
 
 namespace zr::ipc {
@@ -60,6 +59,7 @@ std::unique_ptr<Endpoint> Endpoint::bind(zr_ipc_dest_t id)
         errno = saved;
         return nullptr;
     }
+    ep->owner_ = ::getpid();
     ep->dev_ = st.st_dev;
     ep->ino_ = st.st_ino;
 
@@ -73,8 +73,8 @@ std::unique_ptr<Endpoint> Endpoint::bind(zr_ipc_dest_t id)
 Endpoint::~Endpoint()
 {
     struct stat st;
-    if (listen_.valid() && ::stat(addr_.sun_path, &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_)
-        ::unlink(addr_.sun_path);
+    if (!listen_.valid() || owner_ != ::getpid()) return;
+    if (::stat(addr_.sun_path, &st) == 0 && st.st_dev == dev_ && st.st_ino == ino_) ::unlink(addr_.sun_path);
 }
 
 void Endpoint::on(uint32_t type, Handler handler)
@@ -152,16 +152,10 @@ std::optional<Message> Endpoint::read_connection(int fd)
 
 std::optional<Message> Endpoint::receive(int timeout_ms)
 {
-    using clock = std::chrono::steady_clock;
-    const auto deadline = clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    Deadline deadline(timeout_ms);
     for (;;) {
-        int wait = -1;
-        if (timeout_ms >= 0) {
-            auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - clock::now()).count();
-            wait = left > 0 ? static_cast<int>(left) : 0;
-        }
         epoll_event events[16];
-        int n = ::epoll_wait(epoll_.get(), events, 16, wait);
+        int n = ::epoll_wait(epoll_.get(), events, 16, deadline.remaining_ms());
         if (n == -1 && errno == EINTR) continue;
         if (n <= 0) return std::nullopt;
         for (int i = 0; i < n; ++i) {

@@ -51,7 +51,8 @@ public:
     // the socket call's error.
     static std::unique_ptr<Endpoint> bind(zr_ipc_dest_t id);
 
-    // Closes everything and removes the socket file (when it is still ours).
+    // Closes everything and removes the socket file when it is still the one
+    // this process bound (a forked child leaving does not remove its parent's).
     ~Endpoint();
     Endpoint(const Endpoint &) = delete;
     Endpoint &operator=(const Endpoint &) = delete;
@@ -96,6 +97,7 @@ private:
     UniqueFd listen_;
     UniqueFd epoll_;
     sockaddr_un addr_{};
+    pid_t owner_ = 0;
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     bool listening_ = false;

@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -40,6 +41,28 @@ public:
 
 private:
     int fd_ = -1;
+};
+
+// A time-out in milliseconds (negative: none) turned into what is left of it
+// for each poll, so retried waits do not stretch it.
+class Deadline {
+public:
+    explicit Deadline(int timeout_ms)
+        : unlimited_(timeout_ms < 0), end_(clock::now() + std::chrono::milliseconds(unlimited_ ? 0 : timeout_ms))
+    {
+    }
+    // For poll/epoll_wait: -1 without a limit, else the milliseconds left (0 when over).
+    int remaining_ms() const
+    {
+        if (unlimited_) return -1;
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(end_ - clock::now()).count();
+        return left > 0 ? static_cast<int>(left) : 0;
+    }
+
+private:
+    using clock = std::chrono::steady_clock;
+    bool unlimited_;
+    clock::time_point end_;
 };
 
 // "$ZR_SYSLOG_ROOT/run/ipc" (the directory of every identity's socket).

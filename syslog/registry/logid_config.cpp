@@ -21,21 +21,17 @@ zr_logid_config_queue_t &queue() { return g_logid_config_queue; }
 // The count is read without the lock; writers change it under the exclusive lock.
 std::atomic_ref<uint32_t> count_ref() { return std::atomic_ref<uint32_t>(queue().count); }
 
-class SharedLock {
+// Holds the table lock for a scope: shared for readers, exclusive for writers.
+template <int (*Acquire)(pthread_rwlock_t *)>
+class Guard {
 public:
-    SharedLock() { pthread_rwlock_rdlock(&queue().lock); }
-    ~SharedLock() { pthread_rwlock_unlock(&queue().lock); }
-    SharedLock(const SharedLock &) = delete;
-    SharedLock &operator=(const SharedLock &) = delete;
+    Guard() { Acquire(&queue().lock); }
+    ~Guard() { pthread_rwlock_unlock(&queue().lock); }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
 };
-
-class ExclusiveLock {
-public:
-    ExclusiveLock() { pthread_rwlock_wrlock(&queue().lock); }
-    ~ExclusiveLock() { pthread_rwlock_unlock(&queue().lock); }
-    ExclusiveLock(const ExclusiveLock &) = delete;
-    ExclusiveLock &operator=(const ExclusiveLock &) = delete;
-};
+using SharedLock = Guard<pthread_rwlock_rdlock>;
+using ExclusiveLock = Guard<pthread_rwlock_wrlock>;
 
 // First node with this log id, or null. Caller holds the lock.
 zr_logid_config_node_t *find(uint32_t log_id)
