@@ -214,6 +214,7 @@ void store_integer(TrafficRecord &rec, const Step &s, uint64_t value) {
     }
 }
 
+// Bounded copy, cut to the member's width - 1; a null text stores nothing.
 void store_text(TrafficRecord &rec, const Step &s, const char *text) {
     auto *at = reinterpret_cast<char *>(&rec) + s.offset;
     const size_t n = text == nullptr ? 0 : strnlen(text, s.width - 1u);

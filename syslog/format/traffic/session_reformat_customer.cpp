@@ -14,6 +14,10 @@
 
 #define ZR_TEXT(view) static_cast<int>((view).size()), (view).data()
 
+// The translation keeps the arguments of its message id: let the compiler check
+// the customer bodies against the ids.
+extern "C" const char *LOG_TR(const char *msgid) __attribute__((format_arg(1)));
+
 namespace zr {
 namespace {
 
@@ -78,7 +82,7 @@ int partner_form(const zr_reformat_ctx_t *ctx, char *out, int size) {
             "start-time=%04d-%02d-%02d %02d:%02d:%02d, end-time=%04d-%02d-%02d %02d:%02d:%02d, "
             "source-zone=%.*s, destination-zone=%.*s",
             id->printed, src, src_port, ZR_TEXT(src_region_id), ZR_TEXT(src_region_name), dst, dst_port,
-            ZR_TEXT(dst_region_id), ZR_TEXT(dst_region_name), protocol_name, app ? app : "",
+            ZR_TEXT(dst_region_id), ZR_TEXT(dst_region_name), protocol_name, text_or_empty(app),
             static_cast<long long>(s.tx_bytes), static_cast<long long>(s.tx_packets),
             static_cast<long long>(s.rx_bytes), static_cast<long long>(s.rx_packets), start.tm_year + 1900,
             start.tm_mon + 1, start.tm_mday, start.tm_hour, start.tm_min, start.tm_sec, close.tm_year + 1900,
@@ -94,7 +98,7 @@ int partner_form(const zr_reformat_ctx_t *ctx, char *out, int size) {
             "protocol=%s, app=%s, rule-name=%.*s, action=%s, source-zone=%.*s, destination-zone=%.*s",
             id->printed, src, src_port, ZR_TEXT(src_region_id), ZR_TEXT(src_region_name), dst, dst_port,
             ZR_TEXT(dst_region_id), ZR_TEXT(dst_region_name), ZR_TEXT(field_text(s.dst_host)), protocol_name,
-            app ? app : "", ZR_TEXT(field_text(s.rule_name)), action, ZR_TEXT(src_zone), ZR_TEXT(dst_zone));
+            text_or_empty(app), ZR_TEXT(field_text(s.rule_name)), action, ZR_TEXT(src_zone), ZR_TEXT(dst_zone));
     }
     return clamp_text(n, size);
 }
@@ -134,35 +138,29 @@ int sgcc5000_form(zr_reformat_ctx_t *ctx, char *out, int size) {
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr) return -1;
     const BracketedAddresses a(*rec);
-    const char *fmt = LOG_TR("3 1 %s %s %u %s %u");
     const int h = zr_syslog_generate_sg5000_hdr_msg(out, size, ctx);
-    return append_body_line(out, size, h, fmt, zr_syslog_get_prot_string2(rec->protocol), a.src,
+    return append_body_line(out, size, h, LOG_TR("3 1 %s %s %u %s %u"), zr_syslog_get_prot_string2(rec->protocol), a.src,
                             static_cast<unsigned>(rec->src_port), a.dst, static_cast<unsigned>(rec->dst_port));
 }
 
 int sgcc6000_form(zr_reformat_ctx_t *ctx, char *out, int size) {
     if (ctx == nullptr || ctx->record == nullptr || out == nullptr || size <= 0) return -1;
     const uint32_t log_id = ctx->record->hdr.log_id;
-    const char *fmt;
-    if (log_id == 0x44243636 || log_id == 0x44243640)
-        fmt = LOG_TR("%s|*%u|*%s|*%u|*%s|*0");
-    else if (log_id == 0x44243634 || log_id == 0x4424363e)
-        fmt = LOG_TR("%s|*%u|*%s|*%u|*%s|*1");
-    else
-        return 0;
+    // The body's last field: 0 for 0x44243636 and 0x44243640, 1 for 0x44243634 and 0x4424363e.
+    const bool ends_in_zero = log_id == 0x44243636 || log_id == 0x44243640;
+    if (!ends_in_zero && log_id != 0x44243634 && log_id != 0x4424363e) return 0;
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr || ctx->server == nullptr) return -1;
     const BracketedAddresses a(*rec);
 
     char device_ip[sizeof ctx->server->device_ipv4 + 1];
-    const auto ip = field_text(ctx->server->device_ipv4);
-    std::memcpy(device_ip, ip.data(), ip.size());
-    device_ip[ip.size()] = '\0';
+    copy_field(device_ip, field_text(ctx->server->device_ipv4));
     const char *header = log_guodian_hdr_generate(2, device_ip, ctx->server->device_mac, &ctx->record_tm);
     const size_t h = header == nullptr ? 0 : strnlen(header, static_cast<size_t>(size) - 1);
     std::memcpy(out, header == nullptr ? "" : header, h);
     out[h] = '\0';
-    return append_body_line(out, size, static_cast<int>(h), fmt, a.src, static_cast<unsigned>(rec->src_port), a.dst,
+    return append_body_line(out, size, static_cast<int>(h),
+                            ends_in_zero ? LOG_TR("%s|*%u|*%s|*%u|*%s|*0") : LOG_TR("%s|*%u|*%s|*%u|*%s|*1"), a.src, static_cast<unsigned>(rec->src_port), a.dst,
                             static_cast<unsigned>(rec->dst_port), zr_syslog_get_prot_string2(rec->protocol));
 }
 

@@ -2,8 +2,8 @@
 //
 // A text is written in pieces, each piece one fragment of the system's own
 // texts, so that the four short and eight end texts of both forms come from one
-// function; a writer keeps counting past a cut, so the result is the length of
-// the whole text.
+// function. The writer cuts at the buffer but keeps counting, so the result is
+// the length of the whole text, as a formatter reports it.
 #include "syslog/format/traffic/session_text.hpp"
 
 #include <algorithm>
@@ -19,9 +19,9 @@
 namespace zr {
 namespace {
 
-class TextWriter {
+class CountingWriter {
 public:
-    TextWriter(char *buf, size_t size) : buf_(buf), size_(size) {
+    CountingWriter(char *buf, size_t size) : buf_(buf), size_(size) {
         if (size_ > 0) buf_[0] = '\0';
     }
 
@@ -70,8 +70,6 @@ bool listed(const std::array<uint32_t, N> &ids, uint32_t log_id) {
     return std::find(ids.begin(), ids.end(), log_id) != ids.end();
 }
 
-const char *or_empty(const char *text) { return text == nullptr ? "" : text; }
-
 }  // namespace
 
 const char *session_action_text(SessionForm form, uint16_t action) {
@@ -96,7 +94,7 @@ int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *p
     const SessionView &s = rec.session;
     const FormIds &ids = style.form == SessionForm::Ztna ? kZtnaIds : kStandardIds;
     const char *action = session_action_text(style.form, s.action);
-    protocol_name = or_empty(protocol_name);
+    protocol_name = text_or_empty(protocol_name);
 
     char src[kAddressTextSize];
     char dst[kAddressTextSize];
@@ -116,12 +114,12 @@ int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *p
     const auto zone_from = field_text(s.src_zone);
     const auto zone_to = field_text(s.dst_zone);
 
-    TextWriter w(buf, size);
+    CountingWriter w(buf, size);
     w.add("%s", end && listed(ids.long_lifetime, log_id) ? "LONG LIFETIME SESSION: " : "SESSION: ");
     w.add("%s:%d(%.*s)->%s:%d(%.*s), ", src, rec.src_port, ZR_TEXT(field_text(s.src_label)), dst, rec.dst_port,
           ZR_TEXT(field_text(s.dst_label)));
     if (end)
-        w.add("APP/Protocol %s/%s, ", or_empty(zr_app_type2name(s.app_id)), protocol_name);
+        w.add("APP/Protocol %s/%s, ", text_or_empty(zr_app_type2name(s.app_id)), protocol_name);
     else
         w.add("Protocol %s, ", protocol_name);
     if (style.form == SessionForm::Ztna)
@@ -169,9 +167,9 @@ int get_acl_profile_log_msg_str(const char *protocol_name, char *buf, int size, 
     if (rec == nullptr || size < 0 || (buf == nullptr && size > 0)) return -1;
     const auto profile = zr::field_text(rec->session.acl_profile);
     return std::snprintf(buf, static_cast<size_t>(size), "SESSION: %s:%d->%s:%d, Protocol %s, acl-profile %.*s, sequence %d, %s\n",
-                         zr::or_empty(src_text), rec->src_port, zr::or_empty(dst_text), rec->dst_port,
-                         zr::or_empty(protocol_name), ZR_TEXT(profile), rec->session.acl_sequence,
-                         zr::or_empty(action_text));
+                         zr::text_or_empty(src_text), rec->src_port, zr::text_or_empty(dst_text), rec->dst_port,
+                         zr::text_or_empty(protocol_name), ZR_TEXT(profile), rec->session.acl_sequence,
+                         zr::text_or_empty(action_text));
 }
 
 int logd_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {

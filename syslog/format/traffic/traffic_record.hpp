@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "syslog/header/text_writer.hpp"  // field_text: members read with their width as the bound
 #include "zr_syslog_traffic_session.h"
 
 namespace zr {
@@ -66,18 +67,6 @@ static_assert(offsetof(TrafficRecord, session.dst_region_id) == 750);
 static_assert(offsetof(TrafficRecord, session.dst_region_name) == 754);
 static_assert(offsetof(TrafficRecord, session.dst_host) == 818);
 static_assert(offsetof(TrafficRecord, session.reserved) == 1074);
-
-// A fixed-width text member read with its width as the bound, so a member
-// without its NUL never reads past it.
-template <size_t N>
-constexpr std::string_view field_text(const char (&field)[N]) {
-    size_t n = 0;
-    while (n < N && field[n] != '\0') ++n;
-    return {field, n};
-}
-
-// For "%.*s": the precision of a bounded text.
-inline int precision(std::string_view s) { return static_cast<int>(s.size()); }
 
 // The user members, "-" when empty (as the texts print them).
 std::string_view a3user_text(const TrafficRecord &rec);
