@@ -7,13 +7,15 @@
 #include "zr_syslog_platform.h"
 #include "zr_syslog_vocab.h"
 
+extern "C" {
 // Sorted by strcmp, as the program's table must be.
-extern "C" zr_msg_errno_t message_errno_array[] = {
+zr_msg_errno_t message_errno_array[] = {
     {"Address in use", 101}, {"Bad name", 102}, {"Interface down", 103},
     {"No route", 104},       {"Timeout", 105},  {"Traffic", 106},
     {"Zone full", 107},
 };
-extern "C" int msg_errno_num = sizeof message_errno_array / sizeof message_errno_array[0];
+int msg_errno_num = sizeof message_errno_array / sizeof message_errno_array[0];
+}
 
 namespace {
 

@@ -75,8 +75,12 @@ TEST_F(Translation, UntranslatedTextIsTheArgumentItself)
     for (const auto &c : kLanguageCases) {
         SCOPED_TRACE(testing::Message() << c.system << "/" << c.ui);
         languages(c.system, c.ui);
-        if (!c.log_translated) EXPECT_EQ(LOG_TR(msg), msg);
-        if (!c.msg_translated) EXPECT_EQ(MSG_TR(msg), msg);
+        if (!c.log_translated) {
+            EXPECT_EQ(LOG_TR(msg), msg);
+        }
+        if (!c.msg_translated) {
+            EXPECT_EQ(MSG_TR(msg), msg);
+        }
     }
     const char *absent = "no catalogue entry for this text";
     languages(2, 2);

@@ -36,6 +36,10 @@ static_assert(offsetof(ReformatNode, format_type) == 5);
 static_assert(offsetof(ReformatNode, link) == kLinkOffset);
 
 // kind is "format" or "reformat", as the messages name the registry.
+
+// Replaces *handle with a new, empty table; -1 (with the console message) when
+// it cannot be created.
+int create_table(void *&handle, const char *kind);
 void report_duplicate(const char *kind, uint32_t log_id);
 void report_alloc_failure(const char *kind);
 

@@ -27,13 +27,7 @@ int zr_syslog_log_format_cb_hashtbl_comp_func(const void *a, const void *b)
 
 int zr_syslog_log_format_cb_hashtbl_init(void)
 {
-    zr_syslog_log_format_cb_hashtbl =
-        hashtbl_init(zr::registry::kTableSizeParam, zr::registry::kLinkOffset, 0);
-    if (!zr_syslog_log_format_cb_hashtbl) {
-        console_print("Log format callback hashtbl init failed.\n");
-        return -1;
-    }
-    return 0;
+    return zr::registry::create_table(zr_syslog_log_format_cb_hashtbl, "format");
 }
 
 int zr_syslog_register_log_format_cb(uint32_t log_id, zr_log_format_cb cb)

@@ -39,13 +39,7 @@ int zr_syslog_log_reformat_cb_hashtbl_comp_func(const void *a, const void *b)
 
 int zr_syslog_log_reformat_cb_hashtbl_init(void)
 {
-    zr_syslog_log_reformat_cb_hashtbl =
-        hashtbl_init(zr::registry::kTableSizeParam, zr::registry::kLinkOffset, 0);
-    if (!zr_syslog_log_reformat_cb_hashtbl) {
-        console_print("Log reformat callback hashtbl init failed.\n");
-        return -1;
-    }
-    return 0;
+    return zr::registry::create_table(zr_syslog_log_reformat_cb_hashtbl, "reformat");
 }
 
 int zr_syslog_register_log_reformat_cb(uint32_t log_id, int dest, int format_type, zr_log_reformat_cb cb)

@@ -1,9 +1,17 @@
-// Console messages of the callback registries.
+// Table creation and the console messages of the callback registries.
 #include "syslog/registry/callback_registry.hpp"
 
 #include "zr_syslog_record.h"
 
 namespace zr::registry {
+
+int create_table(void *&handle, const char *kind)
+{
+    handle = hashtbl_init(kTableSizeParam, kLinkOffset, 0);
+    if (handle) return 0;
+    console_print("Log %s callback hashtbl init failed.\n", kind);
+    return -1;
+}
 
 void report_duplicate(const char *kind, uint32_t log_id)
 {

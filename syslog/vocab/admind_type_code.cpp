@@ -4,13 +4,12 @@
 
 #include <span>
 
+#include "syslog/vocab/log_type_numbers.hpp"
 #include "syslog/vocab/name_lookup.hpp"
 
 namespace zr {
 namespace {
 
-constexpr uint32_t kTrafficType = 3;
-constexpr uint32_t kDataSecurityType = 14;
 constexpr uint32_t kCodesPerType = 16;
 
 // The entry a code names in the given type and subtype tables, "UNKNOWN" for none.
@@ -19,10 +18,10 @@ const char *admind_name(uint32_t code, std::span<const char *const> types,
 {
     if (code > ZR_ADMIN_TYPE_CODE_MAX) return kUnknownName;
     const uint32_t type = code / kCodesPerType;
-    const uint32_t s = code % kCodesPerType;
+    const uint32_t s = code % kCodesPerType;  // 0: the type itself, else subtype s - 1
     if (s == 0) return name_at(types, type);
-    if (type == kTrafficType && s > ZR_TRAFFIC_SUBTYPE_COUNT) return kUnknownName;
-    if (type == kDataSecurityType) {
+    if (type == kTrafficLogType && s > ZR_TRAFFIC_SUBTYPE_COUNT) return kUnknownName;
+    if (type == kDataSecurityLogType) {
         if (s > ZR_DATA_SECURITY_SUBTYPE_COUNT) return kUnknownName;
         return name_at(subtypes, s - 1 + ZR_DATA_SECURITY_SUBTYPE_BASE);
     }
@@ -49,13 +48,14 @@ const char *get_admind_log_type_name(uint32_t code)
 int get_admind_log_type_int(const char *keyword)
 {
     const int type = zr::index_of(log_type_text_for_admind, keyword);
-    if (type >= 0) return type * static_cast<int>(zr::kCodesPerType);
+    constexpr int kPerType{zr::kCodesPerType};
+    if (type >= 0) return type * kPerType;
     const int pos = zr::index_of(log_subtype_text_for_admind, keyword);
     if (pos < 0) return -1;
-    if (pos >= static_cast<int>(ZR_DATA_SECURITY_SUBTYPE_BASE))
-        return static_cast<int>(zr::kDataSecurityType * zr::kCodesPerType) +
-               (pos - static_cast<int>(ZR_DATA_SECURITY_SUBTYPE_BASE)) + 1;
-    return static_cast<int>(zr::kTrafficType * zr::kCodesPerType) + pos + 1;
+    constexpr int kDataSecurityBase{ZR_DATA_SECURITY_SUBTYPE_BASE};
+    if (pos >= kDataSecurityBase)
+        return zr::kDataSecurityLogType * kPerType + (pos - kDataSecurityBase) + 1;
+    return zr::kTrafficLogType * kPerType + pos + 1;
 }
 
 }  // extern "C"

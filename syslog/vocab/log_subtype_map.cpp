@@ -6,25 +6,24 @@
 #include <algorithm>
 #include <array>
 
-#include "syslog/vocab/log_subtype.hpp"
+#include "syslog/vocab/log_type_numbers.hpp"
 
 namespace zr {
 namespace {
 
-constexpr uint32_t kTrafficType = 3;
-constexpr uint32_t kDataSecurityType = 14;
 constexpr uint32_t kSessionSubmodule = 9;
 
-struct SubmoduleSubtype {
-    uint32_t submodule;
+// A submodule (traffic) or a whole log id (data security) and the subtype it names.
+struct SubtypeOf {
+    uint32_t key;
     int subtype;
 };
 
 constexpr std::array kSubtypeBySubmodule = {
-    SubmoduleSubtype{1, kTrafficSslInspection}, SubmoduleSubtype{2, kTrafficNat},
-    SubmoduleSubtype{kSessionSubmodule, kTrafficSession}, SubmoduleSubtype{14, kTrafficUrlFilter},
-    SubmoduleSubtype{42, kTrafficWafAccess},    SubmoduleSubtype{46, kTrafficGslb},
-    SubmoduleSubtype{62, kTrafficSlb},
+    SubtypeOf{1, kTrafficSslInspection}, SubtypeOf{2, kTrafficNat},
+    SubtypeOf{kSessionSubmodule, kTrafficSession}, SubtypeOf{14, kTrafficUrlFilter},
+    SubtypeOf{42, kTrafficWafAccess},    SubtypeOf{46, kTrafficGslb},
+    SubtypeOf{62, kTrafficSlb},
 };
 
 // Session-submodule ids that carry NAT records.
@@ -36,20 +35,15 @@ constexpr std::array<uint32_t, 10> kSessionSubmoduleNatIds = {
 constexpr uint32_t kPbrFirstId = 0x44243629;
 constexpr uint32_t kPbrLastId = 0x4424362c;
 
-struct IdSubtype {
-    uint32_t log_id;
-    int subtype;
-};
-
 constexpr std::array kDataSecuritySubtypeById = {
-    IdSubtype{0x4684e401, kDataSecurityDlp},
-    IdSubtype{0x464ce61b, kDataSecurityCf}, IdSubtype{0x464ce61d, kDataSecurityCf},
-    IdSubtype{0x464ce61e, kDataSecurityCf}, IdSubtype{0x464ce622, kDataSecurityCf},
-    IdSubtype{0x464ce628, kDataSecurityCf}, IdSubtype{0x464ce629, kDataSecurityCf},
-    IdSubtype{0x464ce62a, kDataSecurityCf}, IdSubtype{0x464ce62b, kDataSecurityCf},
-    IdSubtype{0x46d8e402, kDataSecurityCf},
-    IdSubtype{0x4438e60e, kDataSecurityNbr}, IdSubtype{0x4438e60f, kDataSecurityNbr},
-    IdSubtype{0x464ce627, kDataSecurityNbr},
+    SubtypeOf{0x4684e401, kDataSecurityDlp},
+    SubtypeOf{0x464ce61b, kDataSecurityCf}, SubtypeOf{0x464ce61d, kDataSecurityCf},
+    SubtypeOf{0x464ce61e, kDataSecurityCf}, SubtypeOf{0x464ce622, kDataSecurityCf},
+    SubtypeOf{0x464ce628, kDataSecurityCf}, SubtypeOf{0x464ce629, kDataSecurityCf},
+    SubtypeOf{0x464ce62a, kDataSecurityCf}, SubtypeOf{0x464ce62b, kDataSecurityCf},
+    SubtypeOf{0x46d8e402, kDataSecurityCf},
+    SubtypeOf{0x4438e60e, kDataSecurityNbr}, SubtypeOf{0x4438e60f, kDataSecurityNbr},
+    SubtypeOf{0x464ce627, kDataSecurityNbr},
 };
 
 // The subtype of a session-submodule id: session unless listed as NAT or PBR.
@@ -68,19 +62,19 @@ extern "C" {
 
 int get_traffic_subtype(uint32_t log_id)
 {
-    if (ZR_LOG_ID_TYPE(log_id) != zr::kTrafficType) return zr::kNoSubtype;
+    if (ZR_LOG_ID_TYPE(log_id) != zr::kTrafficLogType) return zr::kNoSubtype;
     const auto *hit = std::ranges::find(zr::kSubtypeBySubmodule, ZR_LOG_ID_SUBMODULE(log_id),
-                                        &zr::SubmoduleSubtype::submodule);
+                                        &zr::SubtypeOf::key);
     if (hit == zr::kSubtypeBySubmodule.end()) return zr::kNoSubtype;
-    if (hit->submodule == zr::kSessionSubmodule) return zr::session_submodule_subtype(log_id);
+    if (hit->key == zr::kSessionSubmodule) return zr::session_submodule_subtype(log_id);
     return hit->subtype;
 }
 
 int get_data_security_subtype(uint32_t log_id)
 {
-    if (ZR_LOG_ID_TYPE(log_id) != zr::kDataSecurityType) return zr::kNoSubtype;
+    if (ZR_LOG_ID_TYPE(log_id) != zr::kDataSecurityLogType) return zr::kNoSubtype;
     const auto *hit =
-        std::ranges::find(zr::kDataSecuritySubtypeById, log_id, &zr::IdSubtype::log_id);
+        std::ranges::find(zr::kDataSecuritySubtypeById, log_id, &zr::SubtypeOf::key);
     return hit != zr::kDataSecuritySubtypeById.end() ? hit->subtype : zr::kNoSubtype;
 }
 

@@ -2,6 +2,7 @@
 // administrative description) and the lookups by type and subtype.
 #include "zr_syslog_vocab.h"
 
+#include "syslog/vocab/log_type_numbers.hpp"
 #include "syslog/vocab/name_lookup.hpp"
 
 extern "C" {
@@ -56,15 +57,13 @@ const char *const log_subtype_text_for_admind_desc[ZR_LOG_SUBTYPE_COUNT] = {
 namespace zr {
 namespace {
 
-constexpr int kTrafficType = 3;
-constexpr int kDataSecurityType = 14;
-
 // Position of (type, subtype) in the subtype tables, or past the end when the type has
 // no such subtype. Types other than traffic and data security read the traffic column.
 constexpr uint64_t subtype_position(int type, uint32_t subtype)
 {
-    if (type == kTrafficType && subtype >= ZR_TRAFFIC_SUBTYPE_COUNT) return ZR_LOG_SUBTYPE_COUNT;
-    if (type == kDataSecurityType) {
+    if (type == kTrafficLogType && subtype >= ZR_TRAFFIC_SUBTYPE_COUNT)
+        return ZR_LOG_SUBTYPE_COUNT;
+    if (type == kDataSecurityLogType) {
         if (subtype >= ZR_DATA_SECURITY_SUBTYPE_COUNT) return ZR_LOG_SUBTYPE_COUNT;
         return uint64_t{subtype} + ZR_DATA_SECURITY_SUBTYPE_BASE;
     }

@@ -1,7 +1,7 @@
 // Module names of log ids and the module label that headers print.
 #include "zr_syslog_module.h"
 
-#include "syslog/vocab/log_subtype.hpp"
+#include "syslog/vocab/log_type_numbers.hpp"
 #include "syslog/vocab/name_lookup.hpp"
 #include "zr_syslog_platform.h"
 
@@ -24,8 +24,6 @@ namespace zr {
 namespace {
 
 constexpr int kIpsModule = 8;
-constexpr int kTrafficType = 3;
-constexpr int kDebugType = 4;
 
 }  // namespace
 }  // namespace zr
@@ -42,13 +40,14 @@ const char *moduleid2name(int module)
 
 const char *get_module_name_with_type(int log_type, const char *app_name, const char *module_label)
 {
-    return (log_type == zr::kTrafficType || log_type == zr::kDebugType) ? app_name : module_label;
+    return (log_type == zr::kTrafficLogType || log_type == zr::kDebugLogType) ? app_name
+                                                                             : module_label;
 }
 
 const char *get_module_name_with_id(uint16_t app_id, uint32_t log_id)
 {
     const int type = static_cast<int>(ZR_LOG_ID_TYPE(log_id));
-    if (type == zr::kTrafficType && zr_is_adc_platform()) {
+    if (type == zr::kTrafficLogType && zr_is_adc_platform()) {
         switch (get_traffic_subtype(log_id)) {
         case zr::kTrafficWafAccess:
             return "SLB";

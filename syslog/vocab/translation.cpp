@@ -13,8 +13,8 @@ extern "C" {
 
 // Empty in the library: the program that links it defines its own table and count,
 // which take the place of these.
-ZR_WEAK extern zr_msg_errno_t message_errno_array[1] = {{nullptr, 0}};
-ZR_WEAK extern int msg_errno_num = 0;
+ZR_WEAK zr_msg_errno_t message_errno_array[1] = {{nullptr, 0}};
+ZR_WEAK int msg_errno_num = 0;
 
 }  // extern "C"
 

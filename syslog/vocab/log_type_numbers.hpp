@@ -1,8 +1,14 @@
-// Numbers of the traffic and data security subtypes (positions in the subtype tables,
-// data security counted from its own 0).
+// Log type numbers that the vocabulary treats specially, and the numbers of the traffic
+// and data security subtypes (data security counted from its own 0).
 #pragma once
 
+#include <cstdint>
+
 namespace zr {
+
+inline constexpr int kTrafficLogType = 3;
+inline constexpr int kDebugLogType = 4;
+inline constexpr int kDataSecurityLogType = 14;
 
 enum TrafficSubtype : int {
     kTrafficSession = 0,
