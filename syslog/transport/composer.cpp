@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "zr_syslog_counter.h"
+#include "syslog/transport/pending_decls.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_registry.h"
 
