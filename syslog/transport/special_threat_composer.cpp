@@ -30,7 +30,9 @@ int vsyslog_threat_va(char *buffer, uint16_t vsys_id, uint32_t log_id, const cha
     if (stamp_record_time(&hdr.timestamp)) {
         if (zr_log_format_cb cb = zr_syslog_loopup_log_format_cb(log_id)) {
             uint32_t private_len = 0;
-            const int n = cb(log_id, text, ZR_LOG_TEXT_SIZE, &private_len, fmt, ap);
+            int n = cb(log_id, text, ZR_LOG_TEXT_SIZE, &private_len, fmt, ap);
+            // A callback must stay inside the area; one that claims more is cut there.
+            if (n > static_cast<int>(kMaxTextChars)) n = static_cast<int>(kMaxTextChars);
             if (n > static_cast<int>(private_len)) {
                 hdr.text_len = static_cast<uint32_t>(n);
                 hdr.private_len = private_len;
