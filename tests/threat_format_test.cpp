@@ -139,6 +139,17 @@ TEST(ThreatFormat, OverlongTextIsCutToTheTextArea) {
     }
 }
 
+TEST(ThreatFormat, InitRegistersTheThirteenIds) {
+    ASSERT_EQ(zr_syslog_log_format_cb_hashtbl_init(), 0);
+    ASSERT_EQ(zr_syslog_threat_log_format_init(), 0);
+    for (uint32_t id : {0x4d049403u, 0x4d049404u, 0x4b0c9401u, 0x4d049407u, 0x4d049408u, 0x4b0c9405u, 0x4b0c9406u,
+                        0x4b0c9407u, 0x4b0c9408u, 0x4b0c9409u, 0x4b0c940au, 0x4b0c940bu, 0x54049401u})
+        EXPECT_EQ(zr_syslog_loopup_log_format_cb(id), zr_syslog_threat_log_format) << std::hex << id;
+    EXPECT_EQ(zr_syslog_loopup_log_format_cb(0x4b0c9402), nullptr);
+    // Registering again fails on the last id, and that is what init reports.
+    EXPECT_NE(zr_syslog_threat_log_format_init(), 0);
+}
+
 TEST(ThreatFormat, ExportedSlotsStartEmpty) {
     EXPECT_EQ(threat_log_hdr, nullptr);
     EXPECT_EQ(web_event_log_hdr, nullptr);
