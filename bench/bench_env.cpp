@@ -129,6 +129,11 @@ void open_fifo(Env &e)
 {
     e.fifo_reader = open(e.fifo_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     e.fifo_writer = open(e.fifo_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    // The log daemon's end sizes the pipe, so that the drain being descheduled for
+    // a few milliseconds on a busy machine does not fill it (beyond the system's
+    // limit when allowed).
+    if (fcntl(e.fifo_reader, F_SETPIPE_SZ, 8 << 20) < 0) fcntl(e.fifo_reader, F_SETPIPE_SZ, 1 << 20);
+    e.pipe_size = fcntl(e.fifo_reader, F_GETPIPE_SZ);
     if (e.fifo_reader < 0 || e.fifo_writer < 0) {
         std::perror("zr_bench: cannot open the log FIFO");
         std::exit(1);

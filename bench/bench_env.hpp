@@ -34,6 +34,7 @@ struct Env {
     std::string fifo_path;      // root + "/etc/logfifo"
     int fifo_reader = -1;       // the log daemon's end, drained for the whole run
     int fifo_writer = -1;       // the floors' own writer on the same FIFO
+    int pipe_size = 0;          // bytes the FIFO holds
     std::unique_ptr<Drain> fifo_drain;
     bool dev_log = false;       // a draining /dev/log is in place
     std::string dev_log_note;   // why not, when it is not

@@ -80,6 +80,10 @@ int send_threat()
                 "198.51.100.23", "10.1.1.80", "untrust", "dmz", "HTTP", "block", "ips", &threat_record());
 }
 
+int take_record(const void *, uint32_t length) { return static_cast<int>(length); }
+void install_take_hook(const benchmark::State &) { log_write_func_set(take_record); }
+void remove_take_hook(const benchmark::State &) { log_write_func_set(nullptr); }
+
 void capture(int (*send)(), SentRecord &out)
 {
     send();

@@ -7,6 +7,10 @@
 
 #include "zr_syslog.h"
 
+namespace benchmark {
+class State;
+}
+
 namespace zr::bench {
 
 constexpr uint32_t kPlainLogId = 0x4304023a;    // a plain-text log id: no format callback
@@ -31,5 +35,11 @@ struct SentRecord {
 };
 // Sends one log with `send` and keeps what was composed.
 void capture(int (*send)(), SentRecord &out);
+
+// A write hook that takes every record: zr_syslog then composes but writes
+// nothing. Installed and removed around a benchmark (Setup/Teardown).
+int take_record(const void *record, uint32_t length);
+void install_take_hook(const benchmark::State &);
+void remove_take_hook(const benchmark::State &);
 
 }  // namespace zr::bench

@@ -67,10 +67,11 @@ std::string cpu_model()
     return "unknown";
 }
 
-std::string fmt(const char *f, double v)
+// Logs per second, in thousands.
+std::string rate(double per_second)
 {
     char buf[64];
-    std::snprintf(buf, sizeof buf, f, v);
+    std::snprintf(buf, sizeof buf, "%.0fk", per_second / 1000.0);
     return buf;
 }
 
@@ -81,40 +82,51 @@ double counter(const Result *r, const char *name)
     return it == r->counters.end() ? 0 : it->second;
 }
 
-// Single-threaded rows compare CPU time of the sending thread: what the send
-// costs the daemon, unmoved by the scheduler giving the core to a neighbour.
-struct SendRow {
-    const char *what;
+// One row of a paired table: the benchmark, what its two sides are, the goal.
+struct PairRow {
     const char *bench;
-    const char *floor;
-    const char *goal;
-    double goal_max;  // 0: no goal
-};
-
-constexpr SendRow kSendRows[] = {
-    {"zr_syslog, plain 120-byte message", "BM_Send_ZrSyslogPlain", "BM_Send_BareWrite", "<= 1.15", 1.15},
-    {"zr_syslog, session log (0x44243633)", "BM_Send_ZrSyslogSession", "BM_Send_BareWriteSession", "-", 0},
-    {"zr_syslog, threat log (0x54049401)", "BM_Send_ZrSyslogThreat", "BM_Send_BareWriteThreat", "-", 0},
-    {"snprintf + write, plain", "BM_Send_SnprintfWrite", "BM_Send_BareWrite", "(reference)", 0},
-    {"spdlog, synchronous FIFO sink", "BM_Send_Spdlog", "BM_Send_BareWrite", "(reference)", 0},
-    {"glibc syslog(3) to /dev/log", "BM_Send_GlibcSyslog", "BM_Send_BareWrite", "(reference)", 0},
-};
-
-struct VersusRow {
     const char *what;
-    const char *bench;
-    const char *other;
+    const char *against;
     const char *goal;
-    double goal_max;
+    double goal_max;  // 0: no goal, the row is for reference
 };
 
-constexpr VersusRow kVersusRows[] = {
-    {"zr_syslog plain / spdlog", "BM_Send_ZrSyslogPlain", "BM_Send_Spdlog", "< 1.0", 0.9999},
-    {"zr_syslog plain / glibc syslog(3)", "BM_Send_ZrSyslogPlain", "BM_Send_GlibcSyslog", "<= 0.5", 0.5},
-    {"render standard form / snprintf", "BM_Render_Standard", "BM_Render_SnprintfStandard", "<= 2", 2},
-    {"render session / snprintf", "BM_Render_Session", "BM_Render_SnprintfSession", "<= 2", 2},
-    {"render threat key 12 / snprintf", "BM_Render_ThreatKv", "BM_Render_SnprintfThreatKv", "<= 2", 2},
+struct Section {
+    const char *title;
+    std::vector<PairRow> rows;
 };
+
+const std::vector<Section> &sections()
+{
+    static const std::vector<Section> s = {
+        {"Send path, one thread, against the floor",
+         {
+             {"BM_Pair_Plain_vs_Floor", "zr_syslog, plain 120-byte message", "bare write(2) of the same record",
+              "<= 1.15", 1.15},
+             {"BM_Pair_Session_vs_Floor", "zr_syslog, session log 0x44243633", "bare write(2) of the same record", "",
+              0},
+             {"BM_Pair_Threat_vs_Floor", "zr_syslog, threat log 0x54049401", "bare write(2) of the same record", "", 0},
+             {"BM_Pair_SnprintfWrite_vs_Floor", "snprintf + write(2), plain", "bare write(2) of the plain record", "",
+              0},
+             {"BM_Pair_Spdlog_vs_Floor", "spdlog, synchronous FIFO sink", "bare write(2) of the plain record", "", 0},
+             {"BM_Pair_Glibc_vs_Datagram", "glibc syslog(3) to /dev/log", "bare send(2) of its 160-byte datagram", "",
+              0},
+         }},
+        {"Send path against the alternatives",
+         {
+             {"BM_Pair_Plain_vs_Spdlog", "zr_syslog, plain", "spdlog, synchronous FIFO sink", "< 1", 0.9999},
+             {"BM_Pair_Plain_vs_Glibc", "zr_syslog, plain", "glibc syslog(3) to /dev/log", "<= 0.5", 0.5},
+         }},
+        {"Rendering for a remote server, against one snprintf of the same final text",
+         {
+             {"BM_Pair_RenderStandard", "dispatch, standard form (plain record)", "snprintf", "<= 2", 2},
+             {"BM_Pair_RenderSession", "dispatch, session family (default reformatter)", "snprintf", "<= 2", 2},
+             {"BM_Pair_RenderThreatKv", "threat reformatter, key 12 line", "snprintf", "<= 2", 2},
+             {"BM_Pair_ComposeSession_vs_Text", "composing a session log (no write)", "snprintf of its text", "", 0},
+         }},
+    };
+    return s;
+}
 
 const char *verdict(double ratio, double goal_max)
 {
@@ -122,61 +134,59 @@ const char *verdict(double ratio, double goal_max)
     return ratio <= goal_max ? "met" : "MISSED";
 }
 
-void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstResult> &bursts)
+void print_pairs(const TableReporter &rep)
 {
-    const auto &e = zr::bench::env();
-    utsname u{};
-    uname(&u);
-    std::printf("\n## Results\n\nMachine: %ld CPUs (nproc), %s, kernel %s %s.\n", sysconf(_SC_NPROCESSORS_ONLN),
-                cpu_model().c_str(), u.sysname, u.release);
-
-    std::printf("\n### Send path, one thread (CPU ns per log, median)\n\n");
-    std::printf("| log | ns/log | floor ns | ratio | goal | | alloc B/log | failed |\n");
-    std::printf("|---|---:|---:|---:|---|---|---:|---:|\n");
-    for (const auto &row : kSendRows) {
-        const Result *r = rep.find(row.bench);
-        const Result *f = rep.find(row.floor);
-        if (!r || !f) {
-            std::printf("| %s | skipped | | | %s | | | |\n", row.what, row.goal);
-            continue;
+    for (const auto &sec : sections()) {
+        std::printf("\n### %s\n\n| measured | ns/log | against | ns/log | ratio | goal | | alloc B/log | failed |\n"
+                    "|---|---:|---|---:|---:|---|---|---:|---:|\n",
+                    sec.title);
+        for (const auto &row : sec.rows) {
+            const Result *r = rep.find(row.bench);
+            if (!r) {
+                std::printf("| %s | skipped | %s | | | %s | | | |\n", row.what, row.against, row.goal);
+                continue;
+            }
+            const double ratio = counter(r, "ratio");
+            std::printf("| %s | %.0f | %s | %.0f | %.2f | %s | %s | %.1f | %.0f |\n", row.what, counter(r, "a_ns"),
+                        row.against, counter(r, "b_ns"), ratio, row.goal, verdict(ratio, row.goal_max),
+                        counter(r, "a_alloc_B"), counter(r, "a_failed") + counter(r, "b_failed"));
         }
-        const double ratio = r->cpu_ns / f->cpu_ns;
-        std::printf("| %s | %.1f | %.1f | %.2f | %s | %s | %.1f | %.0f |\n", row.what, r->cpu_ns, f->cpu_ns, ratio,
-                    row.goal, verdict(ratio, row.goal_max), counter(r, "alloc_B/log"), counter(r, "failed"));
     }
-    std::printf("\nFloor of each zr_syslog row: a bare write(2) of the very record zr_syslog composes for that log, "
-                "prebuilt, to the same drained FIFO; the reference rows are set against the plain floor.\n");
+}
 
-    std::printf("\n### Ratios side by side (CPU ns, median)\n\n| ratio | ns | other ns | ratio | goal | |\n"
-                "|---|---:|---:|---:|---|---|\n");
-    for (const auto &row : kVersusRows) {
-        const Result *r = rep.find(row.bench);
-        const Result *o = rep.find(row.other);
-        if (!r || !o) {
-            std::printf("| %s | skipped | | | %s | |\n", row.what, row.goal);
-            continue;
-        }
-        const double ratio = r->cpu_ns / o->cpu_ns;
-        std::printf("| %s | %.1f | %.1f | %.2f | %s | %s |\n", row.what, r->cpu_ns, o->cpu_ns, ratio, row.goal,
-                    verdict(ratio, row.goal_max));
-    }
-
-    std::printf("\n### Scaling: threads sending to the one process FIFO (real time, median)\n\n");
-    std::printf("| threads | zr_syslog ns/log/thread | zr_syslog logs/s | bare write ns/log/thread | bare write logs/s "
-                "| zr / bare | compose only ns/log/thread | compose only logs/s |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+void print_scaling(const TableReporter &rep)
+{
+    std::printf("\n### Scaling: threads sending to the one process FIFO\n\n");
+    std::printf("| threads | zr_syslog logs/s | CPU ns/log | bare write logs/s | CPU ns/log | bare write under a mutex "
+                "logs/s | CPU ns/log | composition alone logs/s | CPU ns/log |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    const Result *compose1 = nullptr;
+    const Result *compose8 = nullptr;
     for (int t : {1, 2, 4, 8}) {
         const std::string suffix = "/real_time/threads:" + std::to_string(t);
-        const Result *z = rep.find("BM_Send_ZrSyslogPlain" + suffix);
-        const Result *b = rep.find("BM_Send_BareWrite" + suffix);
-        const Result *c = rep.find("BM_Compose_Plain" + suffix);
-        if (!z || !b || !c) continue;
-        std::printf("| %d | %.1f | %s | %.1f | %s | %.2f | %.1f | %s |\n", t, z->real_ns,
-                    fmt("%.3g", z->items_per_s).c_str(), b->real_ns, fmt("%.3g", b->items_per_s).c_str(),
-                    z->real_ns / b->real_ns, c->real_ns, fmt("%.3g", c->items_per_s).c_str());
+        const Result *z = rep.find("BM_Threads_ZrSyslogPlain" + suffix);
+        const Result *b = rep.find("BM_Threads_BareWrite" + suffix);
+        const Result *l = rep.find("BM_Threads_BareWriteLocked" + suffix);
+        const Result *c = rep.find("BM_Threads_ComposePlain" + suffix);
+        if (!z || !b || !l || !c) continue;
+        if (t == 1) compose1 = c;
+        if (t == 8) compose8 = c;
+        std::printf("| %d | %s | %.0f | %s | %.0f | %s | %.0f | %s | %.0f |\n", t, rate(z->items_per_s).c_str(),
+                    z->cpu_ns, rate(b->items_per_s).c_str(), b->cpu_ns, rate(l->items_per_s).c_str(), l->cpu_ns,
+                    rate(c->items_per_s).c_str(), c->cpu_ns);
     }
-    std::printf("\n\"compose only\": zr_syslog with a write hook that takes every record, so no FIFO write is made.\n");
+    if (compose1 && compose8) {
+        const double ratio = compose8->cpu_ns / compose1->cpu_ns;
+        std::printf("\nPer-thread cost of composition, 8 threads / 1 thread: %.2f (goal: flat, <= 1.2): %s.\n", ratio,
+                    verdict(ratio, 1.2));
+    }
+    std::printf("\nCPU ns/log: CPU time of the sending thread per log (time asleep on a lock is not in it). logs/s: all "
+                "threads together, in real time. Composition alone: zr_syslog with a write hook that takes every "
+                "record, so nothing is written.\n");
+}
 
+void print_memory(const std::vector<zr::bench::BurstResult> &bursts)
+{
     std::printf("\n### Memory\n\n| sending process | peak RSS after init KiB | peak RSS after burst KiB | growth KiB "
                 "| logs | alloc B/log | failed |\n|---|---:|---:|---:|---:|---:|---:|\n");
     for (const auto &b : bursts) {
@@ -184,13 +194,26 @@ void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstRe
             std::printf("| %d thread(s) | failed: %s | | | | | |\n", b.threads, b.note.c_str());
             continue;
         }
-        std::printf("| %d thread(s), plain+session+threat | %ld | %ld | %ld | %llu | %.2f | %llu |\n", b.threads,
-                    b.rss_after_init_kib, b.rss_after_burst_kib, b.rss_after_burst_kib - b.rss_after_init_kib, b.logs,
-                    b.logs ? static_cast<double>(b.alloc_bytes) / static_cast<double>(b.logs) : 0.0, b.failed);
+        std::printf("| %d thread(s), plain, session and threat logs in turn | %ld | %ld | %ld | %llu | %.3f | %llu |\n",
+                    b.threads, b.rss_after_init_kib, b.rss_after_burst_kib, b.rss_after_burst_kib - b.rss_after_init_kib,
+                    b.logs, b.logs ? static_cast<double>(b.alloc_bytes) / static_cast<double>(b.logs) : 0.0, b.failed);
     }
-    std::printf("\nBenchmark process peak RSS: %ld KiB.\n", zr::bench::peak_rss_kib());
+}
 
-    if (!e.dev_log) std::printf("\nglibc syslog(3) skipped: %s\n", e.dev_log_note.c_str());
+void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstResult> &bursts)
+{
+    const auto &e = zr::bench::env();
+    utsname u{};
+    uname(&u);
+    std::printf("\n## Results\n\nMachine: %ld CPUs (nproc), %s, kernel %s %s. Log FIFO pipe buffer: %d bytes.\n",
+                sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str(), u.sysname, u.release, e.pipe_size);
+    std::printf("\nPaired rows: both sides run in alternating batches in one thread; ns/log is CPU time of that thread, "
+                "the ratio is of the two sums; medians of the repetitions.\n");
+    print_pairs(rep);
+    print_scaling(rep);
+    print_memory(bursts);
+    std::printf("\nBenchmark process peak RSS: %ld KiB.\n", zr::bench::peak_rss_kib());
+    if (!e.dev_log) std::printf("\nglibc syslog(3) rows skipped: %s\n", e.dev_log_note.c_str());
     for (const auto &n : e.notes) std::printf("\nNote: %s\n", n.c_str());
 }
 

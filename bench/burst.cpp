@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,16 +56,18 @@ int burst_child(int argc, char **argv)
     Env &e = env();
     prepare_root(e);
     zr_syslog_init(10);
-    // Texts the sends make once (the threat record, the plain message) are part of the set-up.
+    // Set-up that happens once per process, not per log: the texts the benchmark's
+    // sends are made of, and glibc's time zone data, which the first local time
+    // conversion of a session log would otherwise load (and allocate) mid-burst.
     plain_message();
     threat_record();
+    tzset();
     const long init_kib = peak_rss_kib();
 
-    // The threads are made before the count starts and joined after it ends, so
-    // only what the sends allocate is counted.
+    // The threads are made before the count starts, so only what the sends
+    // allocate is counted (joining allocates nothing).
     std::atomic<unsigned long long> failed{0};
     std::atomic<bool> go{false};
-    std::atomic<int> done{0};
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&] {
@@ -74,13 +77,11 @@ int burst_child(int argc, char **argv)
             for (unsigned long long i = 0; i < per_thread; ++i)
                 if (sends[i % 3]() < 0) ++f;
             failed.fetch_add(f);
-            done.fetch_add(1);
         });
     const unsigned long long before = allocated_bytes();
     go.store(true);
-    while (done.load() < threads) std::this_thread::yield();
-    const unsigned long long alloc = allocated_bytes() - before;
     for (auto &th : pool) th.join();
+    const unsigned long long alloc = allocated_bytes() - before;
     std::printf("init_kib=%ld burst_kib=%ld logs=%llu alloc_bytes=%llu failed=%llu\n", init_kib, peak_rss_kib(),
                 per_thread * static_cast<unsigned long long>(threads), alloc, failed.load());
     return 0;

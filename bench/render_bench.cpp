@@ -10,9 +10,11 @@
 
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
+#include "paired.hpp"
 
 namespace {
 
+using zr::bench::paired;
 using zr::bench::SentRecord;
 
 constexpr const char *kSerial = "SN2024A0001";
@@ -117,22 +119,14 @@ int standard_floor(char *out, const Stored &s, const HeaderValues &h)
     return std::snprintf(out, ZR_MESSAGE_BUF_SIZE, ZR_BENCH_HDR_FMT "%s", ZR_BENCH_HDR_ARGS(h), text);
 }
 
-void BM_Render_Standard(benchmark::State &state)
+void BM_Pair_RenderStandard(benchmark::State &state)
 {
     const Stored &s = plain();
-    for (auto _ : state) benchmark::DoNotOptimize(s.dispatch(t_out));
     const HeaderValues h(s);
+    paired(state, [&s] { return s.dispatch(t_out); }, [&] { return standard_floor(t_floor, s, h); });
     check_floor("standard form", s.dispatch(t_out), t_out, standard_floor(t_floor, s, h), t_floor);
 }
-BENCHMARK(BM_Render_Standard);
-
-void BM_Render_SnprintfStandard(benchmark::State &state)
-{
-    const Stored &s = plain();
-    const HeaderValues h(s);
-    for (auto _ : state) benchmark::DoNotOptimize(standard_floor(t_out, s, h));
-}
-BENCHMARK(BM_Render_SnprintfStandard);
+BENCHMARK(BM_Pair_RenderStandard);
 
 // ---- the session family: the default reformatter behind the dispatch ----
 
@@ -171,21 +165,51 @@ int session_floor(char *out, const SessionValues &v)
         v.close.tm_min, v.close.tm_sec, "session end", x.end_detail);
 }
 
-void BM_Render_Session(benchmark::State &state)
+// The session text alone, as the format callback writes it behind the record on
+// the send path: the floor of the composition of a session log.
+int session_body_floor(char *out, const SessionValues &v)
+{
+    const auto &x = v.t->session;
+    std::tm start{}, close{};
+    const time_t st = static_cast<time_t>(x.start_time), ct = static_cast<time_t>(x.close_time);
+    localtime_r(&st, &start);
+    localtime_r(&ct, &close);
+    return std::snprintf(
+        out, ZR_MESSAGE_BUF_SIZE,
+        "LONG LIFETIME SESSION: %s:%d(%s)->%s:%d(%s), APP/Protocol %s/%s, vr %s, policy %d, send packets %lld, "
+        "send bytes %lld, receive packets %lld, receive bytes %lld, zone from %s to %s, start time "
+        "%04d-%02d-%02d %02d:%02d:%02d, close time %04d-%02d-%02d %02d:%02d:%02d, %s, %s\n",
+        "10.1.1.10", v.t->src_port, x.src_label, "203.0.113.7", v.t->dst_port, x.dst_label, v.app, v.protocol,
+        x.vr_name, static_cast<int>(x.policy_id), static_cast<long long>(x.tx_packets),
+        static_cast<long long>(x.tx_bytes), static_cast<long long>(x.rx_packets), static_cast<long long>(x.rx_bytes),
+        x.src_zone, x.dst_zone, start.tm_year + 1900, start.tm_mon + 1, start.tm_mday, start.tm_hour, start.tm_min,
+        start.tm_sec, close.tm_year + 1900, close.tm_mon + 1, close.tm_mday, close.tm_hour, close.tm_min, close.tm_sec,
+        "session end", x.end_detail);
+}
+
+// Composing a session log (a write hook takes the record, nothing is written)
+// against one snprintf of the text the format callback puts behind the record.
+void BM_Pair_ComposeSession_vs_Text(benchmark::State &state)
 {
     const Stored &s = session();
-    for (auto _ : state) benchmark::DoNotOptimize(s.dispatch(t_out));
     const SessionValues v(s);
+    paired(state, zr::bench::send_session, [&v] { return session_body_floor(t_floor, v); });
+    const char *stored = s.sent.rec.text + s.sent.rec.hdr.private_len;
+    check_floor("session text on the send path", static_cast<int>(std::strlen(stored)), stored,
+                session_body_floor(t_floor, v), t_floor);
+}
+BENCHMARK(BM_Pair_ComposeSession_vs_Text)
+    ->Setup(zr::bench::install_take_hook)
+    ->Teardown(zr::bench::remove_take_hook);
+
+void BM_Pair_RenderSession(benchmark::State &state)
+{
+    const Stored &s = session();
+    const SessionValues v(s);
+    paired(state, [&s] { return s.dispatch(t_out); }, [&v] { return session_floor(t_floor, v); });
     check_floor("session", s.dispatch(t_out), t_out, session_floor(t_floor, v), t_floor);
 }
-BENCHMARK(BM_Render_Session);
-
-void BM_Render_SnprintfSession(benchmark::State &state)
-{
-    const SessionValues v(session());
-    for (auto _ : state) benchmark::DoNotOptimize(session_floor(t_out, v));
-}
-BENCHMARK(BM_Render_SnprintfSession);
+BENCHMARK(BM_Pair_RenderSession);
 
 // ---- the threat key=value line (destination key 12) ----
 
@@ -205,29 +229,23 @@ int threat_kv_floor(char *out, const ThreatValues &v)
                          "source-ip", "198.51.100.23", "source-port", t.src_port, "src-region-id", t.src_region_id,
                          "src-region-name", t.src_region_name, "destination-ip", "10.1.1.80", "destination-port",
                          t.dst_port, "dst-region-id", t.dst_region_id, "dst-region-name", t.dst_region_name,
-                         "protocol", "TCP", "app", t.app_name, "action", "block", "attack-type", "sql-injection",
-                         "attack-name", t.threat_name, "attack-rule-id", static_cast<int>(t.rule_id), "severity", "high",
+                         "protocol", "TCP", "app", t.app_name, "action", "log-only", "attack-type", "Web Application Scan",
+                         "attack-name", t.threat_name, "attack-rule-id", static_cast<int>(t.rule_id), "severity", "High",
                          "source", "predefined", "source-zone", t.src_zone, "destination-zone", t.dst_zone, "payload",
                          v.payload.c_str());
 }
 
-void BM_Render_ThreatKv(benchmark::State &state)
+void BM_Pair_RenderThreatKv(benchmark::State &state)
 {
     const Stored &s = threat();
     zr_reformat_ctx_t ctx = s.context();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(zr_syslog_threat_log_reformat(&ctx, t_out, ZR_MESSAGE_BUF_SIZE, ZR_DEST_KV, 0));
     const ThreatValues v;
-    const int n = zr_syslog_threat_log_reformat(&ctx, t_out, ZR_MESSAGE_BUF_SIZE, ZR_DEST_KV, 0);
-    check_floor("threat key 12", n, t_out, threat_kv_floor(t_floor, v), t_floor);
+    const auto render = [&ctx] {
+        return zr_syslog_threat_log_reformat(&ctx, t_out, ZR_MESSAGE_BUF_SIZE, ZR_DEST_KV, 0);
+    };
+    paired(state, render, [&v] { return threat_kv_floor(t_floor, v); });
+    check_floor("threat key 12", render(), t_out, threat_kv_floor(t_floor, v), t_floor);
 }
-BENCHMARK(BM_Render_ThreatKv);
-
-void BM_Render_SnprintfThreatKv(benchmark::State &state)
-{
-    const ThreatValues v;
-    for (auto _ : state) benchmark::DoNotOptimize(threat_kv_floor(t_out, v));
-}
-BENCHMARK(BM_Render_SnprintfThreatKv);
+BENCHMARK(BM_Pair_RenderThreatKv);
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The send path against its floor (a bare write of the same record to the same
-// drained FIFO) and against what a daemon author would pick instead.
+// drained FIFO) and against what a daemon author would pick instead; then the
+// same with several sending threads.
 #include <benchmark/benchmark.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <syslog.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -13,13 +18,15 @@
 
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
+#include "paired.hpp"
 
 namespace {
 
+using zr::bench::paired;
 using zr::bench::SentRecord;
 
 // The records zr_syslog composes for each log, taken once from a real send, so
-// the floor writes exactly as many bytes to the same FIFO.
+// the floor writes exactly the same bytes to the same FIFO.
 const SentRecord &record_of(int (*send)())
 {
     static std::mutex m;
@@ -30,85 +37,25 @@ const SentRecord &record_of(int (*send)())
     return r;
 }
 
-// Allocation and failure counters of a send loop (thread 0 reports the process's
-// allocations during the run, per log of that thread).
-struct LoopCounters {
-    unsigned long long alloc_before = zr::bench::allocated_bytes();
-    long failed = 0;
+// ---- the contenders, each a callable returning < 0 on a failed send ----
 
-    void report(benchmark::State &state) const
-    {
-        state.SetItemsProcessed(state.iterations());
-        state.counters["failed"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgThreads);
-        if (state.thread_index() != 0) return;
-        const double bytes = static_cast<double>(zr::bench::allocated_bytes() - alloc_before);
-        state.counters["alloc_B/log"] = bytes / static_cast<double>(state.iterations() * state.threads());
-    }
+struct BareWrite {
+    const SentRecord *pre;
+    int fd = zr::bench::env().fifo_writer;
+    explicit BareWrite(int (*send)()) : pre(&record_of(send)) {}
+    int operator()() const { return write(fd, &pre->rec, pre->length) == static_cast<ssize_t>(pre->length) ? 0 : -1; }
 };
 
-void bare_write(benchmark::State &state, int (*send)())
-{
-    const SentRecord &pre = record_of(send);
-    const int fd = zr::bench::env().fifo_writer;
-    LoopCounters c;
-    for (auto _ : state)
-        if (write(fd, &pre.rec, pre.length) != static_cast<ssize_t>(pre.length)) ++c.failed;
-    c.report(state);
-    state.counters["bytes/log"] = pre.length;
-}
-
-void zr_send(benchmark::State &state, int (*send)())
-{
-    record_of(send);
-    LoopCounters c;
-    for (auto _ : state)
-        if (send() < 0) ++c.failed;
-    c.report(state);
-}
-
-void BM_Send_BareWrite(benchmark::State &state) { bare_write(state, zr::bench::send_plain); }
-void BM_Send_BareWriteSession(benchmark::State &state) { bare_write(state, zr::bench::send_session); }
-void BM_Send_BareWriteThreat(benchmark::State &state) { bare_write(state, zr::bench::send_threat); }
-void BM_Send_ZrSyslogPlain(benchmark::State &state) { zr_send(state, zr::bench::send_plain); }
-void BM_Send_ZrSyslogSession(benchmark::State &state) { zr_send(state, zr::bench::send_session); }
-void BM_Send_ZrSyslogThreat(benchmark::State &state) { zr_send(state, zr::bench::send_threat); }
-
-BENCHMARK(BM_Send_BareWrite);
-BENCHMARK(BM_Send_ZrSyslogPlain);
-BENCHMARK(BM_Send_BareWriteSession);
-BENCHMARK(BM_Send_ZrSyslogSession);
-BENCHMARK(BM_Send_BareWriteThreat);
-BENCHMARK(BM_Send_ZrSyslogThreat);
-
 // Formatting the message into the record, then the bare write.
-void BM_Send_SnprintfWrite(benchmark::State &state)
-{
-    static SentRecord pre = record_of(zr::bench::send_plain);
-    const int fd = zr::bench::env().fifo_writer;
-    LoopCounters c;
-    for (auto _ : state) {
+struct SnprintfWrite {
+    SentRecord pre = record_of(zr::bench::send_plain);
+    int fd = zr::bench::env().fifo_writer;
+    int operator()()
+    {
         std::snprintf(pre.rec.text, sizeof pre.rec.text, "%s\n", zr::bench::plain_message().c_str());
-        if (write(fd, &pre.rec, pre.length) != static_cast<ssize_t>(pre.length)) ++c.failed;
+        return write(fd, &pre.rec, pre.length) == static_cast<ssize_t>(pre.length) ? 0 : -1;
     }
-    c.report(state);
-}
-BENCHMARK(BM_Send_SnprintfWrite);
-
-// glibc syslog(3) to the benchmark's own /dev/log, and its bare floor: a
-// datagram of the same size on the same socket.
-void BM_Send_GlibcSyslog(benchmark::State &state)
-{
-    if (!zr::bench::env().dev_log) {
-        state.SkipWithError(zr::bench::env().dev_log_note.c_str());
-        return;
-    }
-    openlog("zr_bench", LOG_NDELAY | LOG_PID, LOG_LOCAL0);
-    LoopCounters c;
-    for (auto _ : state) syslog(LOG_INFO, "%s", zr::bench::plain_message().c_str());
-    c.report(state);
-    closelog();
-}
-BENCHMARK(BM_Send_GlibcSyslog);
+};
 
 // spdlog's synchronous logger with a sink that writes each formatted line to the FIFO.
 class FifoSink : public spdlog::sinks::base_sink<std::mutex> {
@@ -129,34 +76,160 @@ private:
     int fd_;
 };
 
-void BM_Send_Spdlog(benchmark::State &state)
-{
-    static auto sink = std::make_shared<FifoSink>(zr::bench::env().fifo_writer);
-    static auto logger = [] {
+struct Spdlog {
+    std::shared_ptr<FifoSink> sink = std::make_shared<FifoSink>(zr::bench::env().fifo_writer);
+    std::shared_ptr<spdlog::logger> logger = [this] {
         auto l = std::make_shared<spdlog::logger>("zr_bench", sink);
         l->set_pattern("<%l> %Y-%m-%d %H:%M:%S [%n] %v");
         return l;
     }();
-    LoopCounters c;
-    const long failed_before = sink->failed;
-    for (auto _ : state) logger->info("{}", zr::bench::plain_message());
-    c.failed = sink->failed - failed_before;
-    c.report(state);
+    int operator()()
+    {
+        const long before = sink->failed;
+        logger->info("{}", zr::bench::plain_message());
+        return sink->failed == before ? 0 : -1;
+    }
+};
+
+// glibc syslog(3) to the benchmark's own /dev/log.
+struct GlibcSyslog {
+    GlibcSyslog() { openlog("zr_bench", LOG_NDELAY | LOG_PID, LOG_LOCAL0); }
+    ~GlibcSyslog() { closelog(); }
+    int operator()() const
+    {
+        syslog(LOG_INFO, "%s", zr::bench::plain_message().c_str());
+        return 0;
+    }
+};
+
+// What glibc syslog(3) puts on /dev/log for the plain message ("<134>" + time +
+// " zr_bench[pid]: " + message, about 160 bytes), sent on a connected socket.
+struct BareDatagram {
+    int fd = -1;
+    char line[160];
+    BareDatagram()
+    {
+        std::memset(line, 'm', sizeof line);
+        fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+        sockaddr_un addr{};
+        addr.sun_family = AF_UNIX;
+        std::strcpy(addr.sun_path, "/dev/log");
+        if (fd >= 0 && connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    ~BareDatagram()
+    {
+        if (fd >= 0) close(fd);
+    }
+    int operator()() const { return send(fd, line, sizeof line, MSG_NOSIGNAL) == sizeof line ? 0 : -1; }
+};
+
+bool need_dev_log(benchmark::State &state)
+{
+    if (zr::bench::env().dev_log) return true;
+    state.SkipWithError(zr::bench::env().dev_log_note.c_str());
+    return false;
 }
-BENCHMARK(BM_Send_Spdlog);
 
-// Scaling: every thread sends to the one process FIFO. Per-thread real time and
-// total logs per second; the bare write shows what the FIFO itself costs.
-BENCHMARK(BM_Send_BareWrite)->UseRealTime()->ThreadRange(1, 8);
-BENCHMARK(BM_Send_ZrSyslogPlain)->UseRealTime()->ThreadRange(1, 8);
+// ---- one thread: paired runs ----
 
-// Composition alone under threads: a write hook takes every record, so no FIFO
-// write is made and only the library's own cost is left.
-int take_record(const void *, uint32_t length) { return static_cast<int>(length); }
-void install_hook(const benchmark::State &) { log_write_func_set(take_record); }
-void remove_hook(const benchmark::State &) { log_write_func_set(nullptr); }
+void BM_Pair_Plain_vs_Floor(benchmark::State &state)
+{
+    paired(state, zr::bench::send_plain, BareWrite(zr::bench::send_plain));
+}
+void BM_Pair_Session_vs_Floor(benchmark::State &state)
+{
+    paired(state, zr::bench::send_session, BareWrite(zr::bench::send_session));
+}
+void BM_Pair_Threat_vs_Floor(benchmark::State &state)
+{
+    paired(state, zr::bench::send_threat, BareWrite(zr::bench::send_threat));
+}
+void BM_Pair_SnprintfWrite_vs_Floor(benchmark::State &state)
+{
+    paired(state, SnprintfWrite(), BareWrite(zr::bench::send_plain));
+}
+void BM_Pair_Spdlog_vs_Floor(benchmark::State &state) { paired(state, Spdlog(), BareWrite(zr::bench::send_plain)); }
+void BM_Pair_Plain_vs_Spdlog(benchmark::State &state) { paired(state, zr::bench::send_plain, Spdlog()); }
+void BM_Pair_Plain_vs_Glibc(benchmark::State &state)
+{
+    if (need_dev_log(state)) paired(state, zr::bench::send_plain, GlibcSyslog());
+}
+void BM_Pair_Glibc_vs_Datagram(benchmark::State &state)
+{
+    if (need_dev_log(state)) paired(state, GlibcSyslog(), BareDatagram());
+}
 
-void BM_Compose_Plain(benchmark::State &state) { zr_send(state, zr::bench::send_plain); }
-BENCHMARK(BM_Compose_Plain)->Setup(install_hook)->Teardown(remove_hook)->UseRealTime()->ThreadRange(1, 8);
+BENCHMARK(BM_Pair_Plain_vs_Floor);
+BENCHMARK(BM_Pair_Session_vs_Floor);
+BENCHMARK(BM_Pair_Threat_vs_Floor);
+BENCHMARK(BM_Pair_SnprintfWrite_vs_Floor);
+BENCHMARK(BM_Pair_Spdlog_vs_Floor);
+BENCHMARK(BM_Pair_Plain_vs_Spdlog);
+BENCHMARK(BM_Pair_Plain_vs_Glibc);
+BENCHMARK(BM_Pair_Glibc_vs_Datagram);
+
+// ---- scaling: every thread sends to the one process FIFO ----
+
+void count_loop(benchmark::State &state, long failed)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.counters["failed"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgThreads);
+}
+
+void BM_Threads_BareWrite(benchmark::State &state)
+{
+    const BareWrite w(zr::bench::send_plain);
+    long failed = 0;
+    for (auto _ : state)
+        if (w() < 0) ++failed;
+    count_loop(state, failed);
+}
+
+// The bare write under one process mutex, as the library makes every record write.
+void BM_Threads_BareWriteLocked(benchmark::State &state)
+{
+    static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    const BareWrite w(zr::bench::send_plain);
+    long failed = 0;
+    for (auto _ : state) {
+        pthread_mutex_lock(&lock);
+        const int r = w();
+        pthread_mutex_unlock(&lock);
+        if (r < 0) ++failed;
+    }
+    count_loop(state, failed);
+}
+
+void BM_Threads_ZrSyslogPlain(benchmark::State &state)
+{
+    record_of(zr::bench::send_plain);
+    long failed = 0;
+    for (auto _ : state)
+        if (zr::bench::send_plain() < 0) ++failed;
+    count_loop(state, failed);
+}
+
+// Composition alone: a write hook takes every record, so no FIFO write is made
+// and only the library's own cost is left.
+void BM_Threads_ComposePlain(benchmark::State &state)
+{
+    long failed = 0;
+    for (auto _ : state)
+        if (zr::bench::send_plain() < 0) ++failed;
+    count_loop(state, failed);
+}
+
+BENCHMARK(BM_Threads_BareWrite)->UseRealTime()->ThreadRange(1, 8);
+BENCHMARK(BM_Threads_BareWriteLocked)->UseRealTime()->ThreadRange(1, 8);
+BENCHMARK(BM_Threads_ZrSyslogPlain)->UseRealTime()->ThreadRange(1, 8);
+BENCHMARK(BM_Threads_ComposePlain)
+    ->Setup(zr::bench::install_take_hook)
+    ->Teardown(zr::bench::remove_take_hook)
+    ->UseRealTime()
+    ->ThreadRange(1, 8);
 
 }  // namespace
+
