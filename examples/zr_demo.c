@@ -15,6 +15,7 @@
 
 #define DEMO_MODULE 25
 #define DEMO_EVENT_ID 0x421c0418u
+#define DEMO_SENDS 6
 
 /* ---- the private root ---- */
 
@@ -153,7 +154,11 @@ int main(void)
 {
     struct reader rd;
     pthread_t reader_thread, worker;
-    int worker_result = -1, sent = 0, r;
+    static const char *const send_names[DEMO_SENDS] = {
+        "zr_syslog", "zr_vsyslog", "zr_syslog_with_format_type", "zr_thread_vsyslog", "zr_syslog_test",
+        "zr_syslog_buf_write",
+    };
+    int results[DEMO_SENDS] = {0}, sent = 0;
 
     if (make_root() != 0) {
         perror("zr_demo: private root");
@@ -167,34 +172,26 @@ int main(void)
         remove_root();
         return 1;
     }
-    if (start_reader(&rd, &reader_thread, "/etc/logfifo", 6) != 0) {
+    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_SENDS) != 0) {
         remove_root();
         return 1;
     }
 
-    r = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
-    printf("zr_syslog: %d\n", r);
-    sent += r > 0;
-    r = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
-    printf("zr_vsyslog: %d\n", r);
-    sent += r > 0;
-    r = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
-    printf("zr_syslog_with_format_type: %d\n", r);
-    sent += r > 0;
-    pthread_create(&worker, NULL, worker_main, &worker_result);
+    results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
+    results[1] = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
+    results[2] = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
+    pthread_create(&worker, NULL, worker_main, &results[3]);
     pthread_join(worker, NULL);
-    printf("zr_thread_vsyslog: %d\n", worker_result);
-    sent += worker_result > 0;
-    r = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
-    printf("zr_syslog_test: %d\n", r);
-    sent += r > 0;
-    r = send_caller_built();
-    printf("zr_syslog_buf_write: %d\n", r);
-    sent += r > 0;
+    results[4] = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
+    results[5] = send_caller_built();
 
     pthread_join(reader_thread, NULL);
+    for (int i = 0; i < DEMO_SENDS; i++) {
+        printf("%-28s -> %d\n", send_names[i], results[i]);
+        sent += results[i] > 0;
+    }
     printf("zr_demo: sent %d, read %d\n", sent, rd.read_count);
     zr_syslog_release();
     remove_root();
-    return rd.read_count == sent && sent == 6 ? 0 : 1;
+    return rd.read_count == sent && sent == DEMO_SENDS ? 0 : 1;
 }

@@ -9,7 +9,6 @@
 
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog_counter.h"
-#include "syslog/transport/pending_decls.hpp"
 #include "zr_syslog_logid_config.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -72,7 +71,7 @@ using namespace zr;
 extern "C" void zr_syslog_init(int module_id)
 {
     zr_language_init(kLanguage);
-    // TODO(registry): empty the per-log-id configuration table here.
+    logid_config_init();
     const char *path = module_id == kWafdModule ? ZR_LOG_FIFO_BASE_PATH "_wafd" : ZR_LOG_FIFO_BASE_PATH;
     set_log_fifo_path(path);
     set_localdb_fifo_path(ZR_LOG_FIFO_BASE_PATH "_localdb");
