@@ -1,0 +1,46 @@
+// How the customer headers name the device: vendor name, company prefix, MAC text.
+#include <cstdio>
+#include <cstring>
+
+#include "syslog/header/text_writer.hpp"
+#include "zr_syslog_header.h"
+#include "zr_syslog_platform.h"
+
+namespace zr {
+namespace {
+
+constexpr const char *kCompanyName = "NorvikNetworks";
+constexpr size_t kCompanyPrefixSize = 64;
+constexpr size_t kMacTextSize = 20;
+
+// OEM ids that carry the vendor's own name.
+constexpr bool names_the_vendor(int oemid) { return oemid == 0 || oemid == 6; }
+
+thread_local char mac_text[kMacTextSize];
+
+}  // namespace
+}  // namespace zr
+
+extern "C" {
+
+ZR_API const char *zr_syslog_get_company_name(void) { return zr::names_the_vendor(zr_get_oemid()) ? zr::kCompanyName : ""; }
+
+ZR_API int zr_syslog_generate_company_prefix(char *dst)
+{
+    if (dst == nullptr) return 0;
+    const char *company = zr_syslog_get_company_name();
+    zr::TextWriter w(dst, zr::kCompanyPrefixSize);
+    if (company[0] != '\0') w.append("%s#", company);
+    return w.fits() ? static_cast<int>(w.length()) : 0;
+}
+
+ZR_API const char *zr_syslog_mac_2_str(const uint8_t *mac)
+{
+    std::memset(zr::mac_text, 0, sizeof zr::mac_text);
+    if (mac == nullptr) return zr::mac_text;
+    std::snprintf(zr::mac_text, sizeof zr::mac_text, "%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1], mac[2], mac[3],
+                  mac[4], mac[5]);
+    return zr::mac_text;
+}
+
+}  // extern "C"
