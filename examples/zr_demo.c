@@ -1,29 +1,197 @@
-/* The demo daemon: composes one record of every kind the library knows and prints it. */
+/* The demo daemon: initialises the library under a private root, sends logs
+ * through a real log FIFO while a reader thread reads them back, and prints
+ * every record it read (header fields and text). */
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "zr_syslog.h"
 
+#define DEMO_MODULE 25
+#define DEMO_EVENT_ID 0x421c0418u
+#define DEMO_SENDS 6
+
+/* ---- the private root ---- */
+
+static char demo_root[256];
+
+static int make_root(void)
+{
+    char etc[300];
+    const char *tmp = getenv("TMPDIR");
+    snprintf(demo_root, sizeof demo_root, "%s/zr_demo.XXXXXX", tmp && *tmp ? tmp : "/tmp");
+    if (!mkdtemp(demo_root)) return -1;
+    snprintf(etc, sizeof etc, "%s/etc", demo_root);
+    if (mkdir(etc, 0700) != 0) return -1;
+    return setenv("ZR_SYSLOG_ROOT", demo_root, 1);
+}
+
+static void remove_root(void)
+{
+    static const char *const files[] = {"/etc/logfifo", "/etc/logfifo_localdb", "/etc/logfifo_worker"};
+    char path[300];
+    for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
+        snprintf(path, sizeof path, "%s%s", demo_root, files[i]);
+        unlink(path);
+    }
+    snprintf(path, sizeof path, "%s/etc", demo_root);
+    rmdir(path);
+    rmdir(demo_root);
+}
+
+/* ---- the reader: whole records from a FIFO ---- */
+
+struct reader {
+    char path[300];
+    int expected;          /* records to read before stopping */
+    int fd;
+    pthread_mutex_t lock;  /* the reader signals when its FIFO is open */
+    pthread_cond_t ready;
+    int is_open;
+    int read_count;
+};
+
+/* Reads exactly len bytes, waiting up to 5 s for each part. */
+static int read_full(int fd, void *buf, size_t len)
+{
+    size_t got = 0;
+    while (got < len) {
+        ssize_t r = read(fd, (char *)buf + got, len - got);
+        if (r > 0) {
+            got += (size_t)r;
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EINTR) return -1;
+        struct pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return -1;
+    }
+    return 0;
+}
+
 static void print_record(const zr_log_record_t *rec)
 {
-    printf("record log_id=0x%08x vsys=%u text_len=%u private_len=%u length=%u\n", rec->hdr.log_id,
-           rec->hdr.vsys_id, rec->hdr.text_len, rec->hdr.private_len, zr_log_record_len(rec->hdr.text_len));
-    printf("  text: %.*s", (int)(rec->hdr.text_len - rec->hdr.private_len), rec->text + rec->hdr.private_len);
+    const zr_log_hdr_t *h = &rec->hdr;
+    uint32_t text_bytes = h->text_len - h->private_len;
+    printf("record log_id=0x%08x (module %u, type %u, severity %u) vsys=%u app=%u time=%lld format_type=%u\n",
+           h->log_id, ZR_LOG_ID_MODULE(h->log_id), ZR_LOG_ID_TYPE(h->log_id), ZR_LOG_ID_SEVERITY(h->log_id),
+           h->vsys_id, h->sender_app_id, (long long)h->timestamp, h->format_type);
+    printf("       text_len=%u private_len=%u length=%u admin=\"%.31s\" ip=\"%.39s\"\n", h->text_len,
+           h->private_len, zr_log_record_len(h->text_len), h->admin_user, h->ip_addr);
+    /* The text ends in a newline and a NUL (text_len counts both). */
+    printf("  text: %.*s", (int)(text_bytes > 0 ? text_bytes - 1 : 0), rec->text + h->private_len);
+}
+
+static void *reader_main(void *arg)
+{
+    static zr_log_record_t rec;
+    struct reader *rd = arg;
+    rd->fd = open(rd->path, O_RDONLY | O_NONBLOCK);
+    pthread_mutex_lock(&rd->lock);
+    rd->is_open = 1;
+    pthread_cond_signal(&rd->ready);
+    pthread_mutex_unlock(&rd->lock);
+    if (rd->fd < 0) {
+        fprintf(stderr, "zr_demo: cannot open %s: %s\n", rd->path, strerror(errno));
+        return NULL;
+    }
+    while (rd->read_count < rd->expected) {
+        if (read_full(rd->fd, &rec.hdr, sizeof rec.hdr) != 0) break;
+        if (rec.hdr.magic != ZR_LOG_MAGIC || rec.hdr.text_len == 0 || rec.hdr.text_len > ZR_LOG_TEXT_SIZE ||
+            rec.hdr.private_len >= rec.hdr.text_len) {
+            fprintf(stderr, "zr_demo: malformed record on the FIFO\n");
+            break;
+        }
+        if (read_full(rd->fd, rec.text, zr_log_record_len(rec.hdr.text_len) - ZR_LOG_HDR_SIZE) != 0) break;
+        print_record(&rec);
+        rd->read_count++;
+    }
+    close(rd->fd);
+    return NULL;
+}
+
+static int start_reader(struct reader *rd, pthread_t *thread, const char *fifo, int expected)
+{
+    memset(rd, 0, sizeof *rd);
+    snprintf(rd->path, sizeof rd->path, "%s%s", demo_root, fifo);
+    rd->expected = expected;
+    pthread_mutex_init(&rd->lock, NULL);
+    pthread_cond_init(&rd->ready, NULL);
+    if (pthread_create(thread, NULL, reader_main, rd) != 0) return -1;
+    pthread_mutex_lock(&rd->lock);
+    while (!rd->is_open) pthread_cond_wait(&rd->ready, &rd->lock);
+    pthread_mutex_unlock(&rd->lock);
+    return rd->fd >= 0 ? 0 : -1;
+}
+
+/* ---- the logs ---- */
+
+static int send_caller_built(void)
+{
+    static zr_log_record_t rec;
+    const char *msg = "caller-built record, written as it is";
+    memset(&rec, 0, sizeof rec);
+    rec.hdr.magic = ZR_LOG_MAGIC;
+    if (vsyslog_hdr_init(&rec.hdr, 1, 0x4424360a, 6) != 0) return -1;
+    memcpy(rec.text, msg, strlen(msg));
+    rec.hdr.text_len = zr_log_text_terminate(rec.text, (uint32_t)strlen(msg));
+    return zr_syslog_buf_write(&rec, zr_log_record_len(rec.hdr.text_len));
+}
+
+static void *worker_main(void *arg)
+{
+    int *result = arg;
+    *result = zr_thread_vsyslog(2, DEMO_EVENT_ID, "worker thread %d reporting", 1);
+    return NULL;
 }
 
 int main(void)
 {
-    static zr_log_record_t rec;
-    const char *msg = "caller-built record";
+    struct reader rd;
+    pthread_t reader_thread, worker;
+    static const char *const send_names[DEMO_SENDS] = {
+        "zr_syslog", "zr_vsyslog", "zr_syslog_with_format_type", "zr_thread_vsyslog", "zr_syslog_test",
+        "zr_syslog_buf_write",
+    };
+    int results[DEMO_SENDS] = {0}, sent = 0;
 
-    memset(&rec, 0, sizeof rec);
-    rec.hdr.magic = ZR_LOG_MAGIC;
-    if (vsyslog_hdr_init(&rec.hdr, 1, 0x4424360a, 6) != 0) {
-        fprintf(stderr, "zr_demo: no clock\n");
+    if (make_root() != 0) {
+        perror("zr_demo: private root");
         return 1;
     }
-    memcpy(rec.text, msg, strlen(msg));
-    rec.hdr.text_len = zr_log_text_terminate(rec.text, (uint32_t)strlen(msg));
-    print_record(&rec);
-    return 0;
+    printf("zr_demo: root %s\n", demo_root);
+    zr_platform_configure("app_id=25"); /* the IPC identity of every thread */
+    zr_syslog_init(DEMO_MODULE);
+    if (log_fifo < 0) {
+        fprintf(stderr, "zr_demo: initialisation left no log FIFO\n");
+        remove_root();
+        return 1;
+    }
+    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_SENDS) != 0) {
+        remove_root();
+        return 1;
+    }
+
+    results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
+    results[1] = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
+    results[2] = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
+    pthread_create(&worker, NULL, worker_main, &results[3]);
+    pthread_join(worker, NULL);
+    results[4] = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
+    results[5] = send_caller_built();
+
+    pthread_join(reader_thread, NULL);
+    for (int i = 0; i < DEMO_SENDS; i++) {
+        printf("%-28s -> %d\n", send_names[i], results[i]);
+        sent += results[i] > 0;
+    }
+    printf("zr_demo: sent %d, read %d\n", sent, rd.read_count);
+    zr_syslog_release();
+    remove_root();
+    return rd.read_count == sent && sent == DEMO_SENDS ? 0 : 1;
 }

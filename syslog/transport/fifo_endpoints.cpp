@@ -1,0 +1,166 @@
+// FIFO paths, creation, opening and the whole-record write.
+#include "syslog/transport/fifo_endpoints.hpp"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "zr_syslog_platform.h"
+
+char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
+char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
+int log_fifo = -1;
+int log_localdb_fifo = -1;
+pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
+
+namespace zr {
+namespace {
+
+char g_log_fifo_os_path[PATH_MAX];
+char g_localdb_fifo_os_path[PATH_MAX];
+
+bool set_path(char (&name)[ZR_LOG_FIFO_PATH_SIZE], char (&os_path)[PATH_MAX], const char *path)
+{
+    std::snprintf(name, sizeof name, "%s", path);
+    return resolve_path(os_path, sizeof os_path, name);
+}
+
+// Closes the thread's own FIFO when the thread ends.
+struct ThreadFifoCloser {
+    bool armed = false;
+    ~ThreadFifoCloser()
+    {
+        if (armed && thread_log_fifo >= 0) {
+            close(thread_log_fifo);
+            thread_log_fifo = -1;
+        }
+    }
+};
+thread_local ThreadFifoCloser t_thread_fifo_closer;
+
+// A pipe never holds more than its capacity: a record that cannot fit beside the
+// unread bytes would only be written in part. (One that fits by bytes may still
+// be split by the kernel when the pipe's pages are fragmented; that case is
+// reported as a partial write.)
+bool pipe_can_take(int fd, uint32_t len)
+{
+    int capacity = fcntl(fd, F_GETPIPE_SZ);
+    int unread = 0;
+    if (capacity < 0 || ioctl(fd, FIONREAD, &unread) != 0) return true;  // not a pipe: just write
+    return static_cast<long>(unread) + len <= capacity;
+}
+
+}  // namespace
+
+const char *log_fifo_os_path() { return g_log_fifo_os_path; }
+const char *localdb_fifo_os_path() { return g_localdb_fifo_os_path; }
+
+bool resolve_path(char *out, size_t size, const char *path)
+{
+    int n = zr_platform_path(out, size, path);
+    if (n < 0 || static_cast<size_t>(n) >= size) {
+        if (size) out[0] = '\0';
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
+}
+
+bool set_log_fifo_path(const char *path) { return set_path(log_fifo_path, g_log_fifo_os_path, path); }
+bool set_localdb_fifo_path(const char *path)
+{
+    return set_path(log_localdb_fifo_path, g_localdb_fifo_os_path, path);
+}
+
+bool make_fifo(const char *os_path) { return mkfifo(os_path, 0600) == 0 || errno == EEXIST; }
+
+int open_fifo_rdwr(const char *os_path) { return open(os_path, O_RDWR | O_NONBLOCK | O_CLOEXEC); }
+int open_fifo_wronly(const char *os_path) { return open(os_path, O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
+
+ssize_t write_record(int fd, const void *record, uint32_t len)
+{
+    if (fd < 0) {
+        errno = EBADF;
+        return -1;
+    }
+    if (len > PIPE_BUF && !pipe_can_take(fd, len)) {
+        errno = EAGAIN;
+        return -1;
+    }
+    return write(fd, record, len);
+}
+
+ssize_t write_log_fifo(const void *record, uint32_t len)
+{
+    ssize_t r;
+    int err;
+    {
+        MutexLock lock(zr_syslog_write_fifo_lock);
+        int fd = log_fifo_ref().load(std::memory_order_relaxed);
+        r = write_record(fd, record, len);
+        err = errno;
+        if (r < 0 && err == EPIPE) {
+            close(fd);
+            log_fifo_ref().store(-1, std::memory_order_relaxed);
+        }
+    }
+    errno = err;
+    return r;
+}
+
+bool ensure_log_fifo_open()
+{
+    if (log_fifo_ref().load(std::memory_order_relaxed) >= 0) return true;
+    int err = 0;
+    {
+        MutexLock lock(zr_syslog_write_fifo_lock);
+        if (log_fifo_ref().load(std::memory_order_relaxed) < 0) {
+            int fd = open_fifo_wronly(g_log_fifo_os_path);
+            if (fd >= 0)
+                log_fifo_ref().store(fd, std::memory_order_relaxed);
+            else
+                err = errno;
+        }
+    }
+    errno = err;
+    return err == 0 || err == ENXIO;
+}
+
+bool ensure_thread_fifo_open()
+{
+    if (thread_log_fifo >= 0) return true;
+    int fd = open_fifo_wronly(g_log_fifo_os_path);
+    if (fd < 0) return errno == ENXIO;
+    adopt_thread_fifo(fd);
+    return true;
+}
+
+ssize_t write_thread_fifo(const void *record, uint32_t len)
+{
+    ssize_t r = write_record(thread_log_fifo, record, len);
+    if (r < 0 && errno == EPIPE) {
+        int err = errno;
+        close(thread_log_fifo);
+        thread_log_fifo = -1;
+        errno = err;
+    }
+    return r;
+}
+
+void adopt_thread_fifo(int fd)
+{
+    if (thread_log_fifo >= 0 && thread_log_fifo != fd) close(thread_log_fifo);
+    thread_log_fifo = fd;
+    t_thread_fifo_closer.armed = true;
+}
+
+void ignore_sigpipe() { signal(SIGPIPE, SIG_IGN); }
+
+}  // namespace zr

@@ -1,0 +1,78 @@
+// The process's FIFO endpoints: where the log and local-database FIFOs live on
+// disk, how they are made and opened, and the one write that puts a record on a
+// FIFO. Shared by initialisation and every send path.
+#pragma once
+
+#include <sys/types.h>
+
+#include <pthread.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "zr_syslog_send.h"
+
+namespace zr {
+
+// Resolved file-system paths (root + the appliance path) of the two process
+// FIFOs; set at initialisation, read by the lazy opens.
+const char *log_fifo_os_path();
+const char *localdb_fifo_os_path();
+
+// Sets log_fifo_path / log_localdb_fifo_path (cut to 63 characters) and their
+// resolved forms; false (resolved form empty, errno ENAMETOOLONG) when root +
+// path does not fit.
+bool set_log_fifo_path(const char *path);
+bool set_localdb_fifo_path(const char *path);
+
+// Root + path into out; false (errno ENAMETOOLONG) when it does not fit.
+bool resolve_path(char *out, size_t size, const char *path);
+
+// mkfifo with mode 0600; an existing FIFO is not a failure. false with errno set.
+bool make_fifo(const char *os_path);
+// Opens a FIFO non-blocking: read-write for the endpoints of initialisation (the
+// process holds a reader end), write-only for the lazy opens of the sends.
+int open_fifo_rdwr(const char *os_path);
+int open_fifo_wronly(const char *os_path);
+
+class MutexLock {
+public:
+    explicit MutexLock(pthread_mutex_t &m) : m_(m) { pthread_mutex_lock(&m_); }
+    ~MutexLock() { pthread_mutex_unlock(&m_); }
+    MutexLock(const MutexLock &) = delete;
+    MutexLock &operator=(const MutexLock &) = delete;
+
+private:
+    pthread_mutex_t &m_;
+};
+
+// log_fifo is a plain exported int; inside the library every access is atomic.
+inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fifo); }
+
+// Writes a record of len bytes to fd in one write. Records up to PIPE_BUF are
+// atomic on a pipe. A larger one that cannot fit beside the unread bytes is
+// refused with -1 and errno EAGAIN, as a full pipe answers a small record,
+// instead of leaving its first part in the FIFO. -1 with errno EBADF for fd -1
+// (no syscall).
+ssize_t write_record(int fd, const void *record, uint32_t len);
+
+// write_record on log_fifo under zr_syslog_write_fifo_lock. A descriptor whose
+// reader has gone (EPIPE) is closed, so the next send opens the FIFO again.
+ssize_t write_log_fifo(const void *record, uint32_t len);
+
+// Opens log_fifo write-only under the lock when it is closed. Returns false with
+// errno set when the open failed for another reason than a missing reader (ENXIO).
+bool ensure_log_fifo_open();
+
+// Same for the calling thread's thread_log_fifo (no lock: the descriptor is the thread's).
+bool ensure_thread_fifo_open();
+// write_record on thread_log_fifo, closing it on EPIPE.
+ssize_t write_thread_fifo(const void *record, uint32_t len);
+// Takes a newly opened descriptor as the thread's own FIFO; the previous one and,
+// at thread exit, this one are closed.
+void adopt_thread_fifo(int fd);
+
+// Ignores SIGPIPE for the process: a FIFO without reader fails the write instead.
+void ignore_sigpipe();
+
+}  // namespace zr
