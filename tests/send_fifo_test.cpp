@@ -2,6 +2,7 @@
 // from a real FIFO, their headers and texts, the termination rule on the wire,
 // format callbacks, the thread's format type, counting and the open rules.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "support/send_env.hpp"
+#include "syslog/transport/failure_report.hpp"
 #include "zr_syslog.h"
 
 namespace {
@@ -278,6 +280,29 @@ TEST(ProcessSend, FullFifoFailsAtOnceWithoutTearingARecord)
         EXPECT_EQ(rec->text.size(), big.size() + 1);
     }
     EXPECT_EQ(env.reader->pending(), 0u) << "no part of the refused record";
+}
+
+// A pipe of four pages holding three part-filled pages has room for a 7000-byte
+// record by bytes but only one free page: the kernel writes 4096 bytes of it.
+// The send reports the partial write and the bytes waiting in the FIFO.
+TEST(ProcessSend, PartialWriteIsReportedWithTheBytesInTheFifo)
+{
+    SendEnv env;
+    zr::set_report_clock(nullptr);
+    ASSERT_EQ(fcntl(log_fifo, F_SETPIPE_SZ, 16384), 16384);
+    const std::string filler(3000, 'z');
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(write(env.reader->fd(), filler.data(), filler.size()), 3000);
+
+    testing::internal::CaptureStderr();
+    int r = send_plain(kEventId, std::string(6886, 'p').c_str());  // text_len 6888: a 7000-byte record
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, 4096);
+    char expected[300];
+    std::snprintf(expected, sizeof expected,
+                  "Error(3): write only part of log(0x1b58, 0x1000), id(%d), type(0), module(2), submodule(7).\n"
+                  "bytes in fifo buffer: %d\n",
+                  static_cast<int>(kEventId), 9000 + 4096);
+    EXPECT_EQ(err, expected);
 }
 
 }  // namespace
