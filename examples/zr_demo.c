@@ -17,7 +17,7 @@
 #define DEMO_EVENT_ID 0x421c0418u
 #define DEMO_THREAT_PLAIN_ID 0x4b0c9402u /* no format callback: record in the caller's buffer */
 #define DEMO_THREAT_CB_ID 0x54049401u    /* the record pointer is the tenth argument */
-#define DEMO_LOGS 8
+#define DEMO_SENDS 8
 
 /* ---- the private root ---- */
 
@@ -195,21 +195,22 @@ static void render_threat(const zr_log_record_t *rec)
         printf("render 0x%08x, key=value:\n%s\n", rec->hdr.log_id, out);
 }
 
-/* Composed in a buffer of our own: the record goes behind the header, the text after it. */
+/* A caller-owned buffer for the threat composer: header, threat record, text. */
+static union {
+    zr_log_record_t rec; /* alignment for the header */
+    char bytes[ZR_THREAT_BUFFER_SIZE];
+} threat_buf;
+
+/* Composed in our own buffer: the record goes behind the header, the text after it. */
 static int send_threat_from_buffer(void)
 {
-    static union {
-        zr_log_record_t rec; /* alignment for the header */
-        char bytes[ZR_THREAT_BUFFER_SIZE];
-    } buf;
     zr_threat_log_hdr_t threat;
     fill_threat(&threat, "Directory traversal attempt");
-    memcpy(buf.bytes + ZR_LOG_HDR_SIZE, &threat, sizeof threat);
-    if (zr_vsyslog_threat(buf.bytes, 4, DEMO_THREAT_PLAIN_ID, "IPS: %s from %s blocked",
+    memcpy(threat_buf.bytes + ZR_LOG_HDR_SIZE, &threat, sizeof threat);
+    if (zr_vsyslog_threat(threat_buf.bytes, 4, DEMO_THREAT_PLAIN_ID, "IPS: %s from %s blocked",
                           threat.threat_name, "198.51.100.7") != 0)
         return -1;
-    render_threat(&buf.rec);
-    return zr_syslog_buf_write(buf.bytes, zr_log_record_len(buf.rec.hdr.text_len));
+    return zr_syslog_buf_write(threat_buf.bytes, zr_log_record_len(threat_buf.rec.hdr.text_len));
 }
 
 /* Passed by pointer: the format callback copies it into the private part. The
@@ -217,12 +218,9 @@ static int send_threat_from_buffer(void)
 static int send_threat_by_pointer(void)
 {
     zr_threat_log_hdr_t threat;
-    int r;
     fill_threat(&threat, "SSH lure touched");
-    r = zr_syslog(DEMO_THREAT_CB_ID, "DECEPTD: lure %s on port %d%.0s%.0s%.0s%.0s%.0s%.0s%.0s%.0s", "ssh-lure",
-                  22, "", "", "", "", "", "", "", (const char *)(const void *)&threat);
-    if (r > 0) render_threat(&log_send_buf);
-    return r;
+    return zr_syslog(DEMO_THREAT_CB_ID, "DECEPTD: lure %s on port %d%.0s%.0s%.0s%.0s%.0s%.0s%.0s%.0s",
+                     "ssh-lure", 22, "", "", "", "", "", "", "", (const char *)(const void *)&threat);
 }
 
 static void *worker_main(void *arg)
@@ -236,7 +234,11 @@ int main(void)
 {
     struct reader rd;
     pthread_t reader_thread, worker;
-    int worker_result = -1, sent = 0, r;
+    static const char *const send_names[DEMO_SENDS] = {
+        "zr_syslog", "zr_vsyslog", "zr_syslog_with_format_type", "zr_thread_vsyslog", "zr_syslog_test",
+        "zr_syslog_buf_write", "zr_vsyslog_threat", "zr_syslog (threat pointer)",
+    };
+    int results[DEMO_SENDS] = {0}, sent = 0;
 
     if (make_root() != 0) {
         perror("zr_demo: private root");
@@ -250,40 +252,30 @@ int main(void)
         remove_root();
         return 1;
     }
-    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_LOGS) != 0) {
+    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_SENDS) != 0) {
         remove_root();
         return 1;
     }
 
-    r = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
-    printf("zr_syslog: %d\n", r);
-    sent += r > 0;
-    r = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
-    printf("zr_vsyslog: %d\n", r);
-    sent += r > 0;
-    r = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
-    printf("zr_syslog_with_format_type: %d\n", r);
-    sent += r > 0;
-    pthread_create(&worker, NULL, worker_main, &worker_result);
+    results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
+    results[1] = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
+    results[2] = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
+    pthread_create(&worker, NULL, worker_main, &results[3]);
     pthread_join(worker, NULL);
-    printf("zr_thread_vsyslog: %d\n", worker_result);
-    sent += worker_result > 0;
-    r = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
-    printf("zr_syslog_test: %d\n", r);
-    sent += r > 0;
-    r = send_caller_built();
-    printf("zr_syslog_buf_write: %d\n", r);
-    sent += r > 0;
-    r = send_threat_from_buffer();
-    printf("zr_vsyslog_threat + zr_syslog_buf_write: %d\n", r);
-    sent += r > 0;
-    r = send_threat_by_pointer();
-    printf("zr_syslog (threat record pointer): %d\n", r);
-    sent += r > 0;
+    results[4] = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
+    results[5] = send_caller_built();
+    results[6] = send_threat_from_buffer();
+    results[7] = send_threat_by_pointer(); /* stays in this thread's log_send_buf */
 
     pthread_join(reader_thread, NULL);
+    for (int i = 0; i < DEMO_SENDS; i++) {
+        printf("%-28s -> %d\n", send_names[i], results[i]);
+        sent += results[i] > 0;
+    }
+    if (results[6] > 0) render_threat(&threat_buf.rec);
+    if (results[7] > 0) render_threat(&log_send_buf);
     printf("zr_demo: sent %d, read %d\n", sent, rd.read_count);
     zr_syslog_release();
     remove_root();
-    return rd.read_count == sent && sent == DEMO_LOGS ? 0 : 1;
+    return rd.read_count == sent && sent == DEMO_SENDS ? 0 : 1;
 }
