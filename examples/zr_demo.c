@@ -15,6 +15,9 @@
 
 #define DEMO_MODULE 25
 #define DEMO_EVENT_ID 0x421c0418u
+#define DEMO_THREAT_PLAIN_ID 0x4b0c9402u /* no format callback: record in the caller's buffer */
+#define DEMO_THREAT_CB_ID 0x54049401u    /* the record pointer is the tenth argument */
+#define DEMO_SENDS 8
 
 /* ---- the private root ---- */
 
@@ -82,8 +85,12 @@ static void print_record(const zr_log_record_t *rec)
            h->vsys_id, h->sender_app_id, (long long)h->timestamp, h->format_type);
     printf("       text_len=%u private_len=%u length=%u admin=\"%.31s\" ip=\"%.39s\"\n", h->text_len,
            h->private_len, zr_log_record_len(h->text_len), h->admin_user, h->ip_addr);
-    /* The text ends in a newline and a NUL (text_len counts both). */
-    printf("  text: %.*s", (int)(text_bytes > 0 ? text_bytes - 1 : 0), rec->text + h->private_len);
+    /* The text normally ends in a newline and a NUL (text_len counts both); the
+     * threat composer's texts end without either. */
+    const char *text = rec->text + h->private_len;
+    int n = (int)text_bytes;
+    if (n > 0 && text[n - 1] == '\0') n--;
+    printf("  text: %.*s%s", n, text, n > 0 && text[n - 1] == '\n' ? "" : "\n");
 }
 
 static void *reader_main(void *arg)
@@ -142,6 +149,80 @@ static int send_caller_built(void)
     return zr_syslog_buf_write(&rec, zr_log_record_len(rec.hdr.text_len));
 }
 
+/* ---- threat logs ---- */
+
+static void fill_threat(zr_threat_log_hdr_t *t, const char *name)
+{
+    static const uint8_t src[4] = {198, 51, 100, 7}, dst[4] = {203, 0, 113, 5};
+    static const char payload[] = "GET /cgi-bin/../../etc/passwd HTTP/1.1";
+    memset(t, 0, sizeof *t);
+    t->engine = 1;
+    t->protocol = 6;
+    t->src_port = 40312;
+    t->dst_port = 80;
+    t->dst2_port = 80;
+    t->severity = 3;
+    t->action = 1;
+    t->threat_type = 1;
+    t->threat_subtype = 1;
+    t->rule_id = 100203;
+    t->src_family = 2;
+    memcpy(t->src_addr, src, sizeof src);
+    t->dst_family = 2;
+    memcpy(t->dst_addr, dst, sizeof dst);
+    t->dst2_family = 2;
+    memcpy(t->dst2_addr, dst, sizeof dst);
+    snprintf(t->src_zone, sizeof t->src_zone, "%s", "untrust");
+    snprintf(t->dst_zone, sizeof t->dst_zone, "%s", "dmz");
+    snprintf(t->app_name, sizeof t->app_name, "%s", "HTTP");
+    snprintf(t->threat_name, sizeof t->threat_name, "%s", name);
+    t->payload_len = sizeof payload - 1;
+    memcpy(t->payload, payload, sizeof payload - 1);
+}
+
+/* The remote forms of a stored threat record: labelled block and key=value line. */
+static void render_threat(const zr_log_record_t *rec)
+{
+    static char out[ZR_LOG_TEXT_SIZE];
+    zr_reformat_ctx_t ctx;
+    memset(&ctx, 0, sizeof ctx);
+    ctx.record = rec;
+    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
+    ctx.record_time = rec->hdr.timestamp;
+    if (zr_syslog_threat_log_reformat(&ctx, out, (int)sizeof out, ZR_DEST_THREAT_BLOCK, 0) > 0)
+        printf("render 0x%08x, label block:\n%s\n", rec->hdr.log_id, out);
+    if (zr_syslog_threat_log_reformat(&ctx, out, (int)sizeof out, ZR_DEST_KV, 0) > 0)
+        printf("render 0x%08x, key=value:\n%s\n", rec->hdr.log_id, out);
+}
+
+/* A caller-owned buffer for the threat composer: header, threat record, text. */
+static union {
+    zr_log_record_t rec; /* alignment for the header */
+    char bytes[ZR_THREAT_BUFFER_SIZE];
+} threat_buf;
+
+/* Composed in our own buffer: the record goes behind the header, the text after it. */
+static int send_threat_from_buffer(void)
+{
+    zr_threat_log_hdr_t threat;
+    fill_threat(&threat, "Directory traversal attempt");
+    memcpy(threat_buf.bytes + ZR_LOG_HDR_SIZE, &threat, sizeof threat);
+    if (zr_vsyslog_threat(threat_buf.bytes, 4, DEMO_THREAT_PLAIN_ID, "IPS: %s from %s blocked",
+                          threat.threat_name, "198.51.100.7") != 0)
+        return -1;
+    return zr_syslog_buf_write(threat_buf.bytes, zr_log_record_len(threat_buf.rec.hdr.text_len));
+}
+
+/* Passed by pointer: the format callback copies it into the private part. The
+ * text consumes every argument from the first; "%.0s" passes over the pointer. */
+static int send_threat_by_pointer(void)
+{
+    zr_threat_log_hdr_t threat;
+    fill_threat(&threat, "SSH lure touched");
+    return zr_syslog(DEMO_THREAT_CB_ID, "DECEPTD: lure %s on port %d%.0s%.0s%.0s%.0s%.0s%.0s%.0s%.0s",
+                     "ssh-lure", 22, "", "", "", "", "", "", "", (const char *)(const void *)&threat);
+}
+
 static void *worker_main(void *arg)
 {
     int *result = arg;
@@ -153,7 +234,11 @@ int main(void)
 {
     struct reader rd;
     pthread_t reader_thread, worker;
-    int worker_result = -1, sent = 0, r;
+    static const char *const send_names[DEMO_SENDS] = {
+        "zr_syslog", "zr_vsyslog", "zr_syslog_with_format_type", "zr_thread_vsyslog", "zr_syslog_test",
+        "zr_syslog_buf_write", "zr_vsyslog_threat", "zr_syslog (threat pointer)",
+    };
+    int results[DEMO_SENDS] = {0}, sent = 0;
 
     if (make_root() != 0) {
         perror("zr_demo: private root");
@@ -167,34 +252,30 @@ int main(void)
         remove_root();
         return 1;
     }
-    if (start_reader(&rd, &reader_thread, "/etc/logfifo", 6) != 0) {
+    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_SENDS) != 0) {
         remove_root();
         return 1;
     }
 
-    r = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
-    printf("zr_syslog: %d\n", r);
-    sent += r > 0;
-    r = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
-    printf("zr_vsyslog: %d\n", r);
-    sent += r > 0;
-    r = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
-    printf("zr_syslog_with_format_type: %d\n", r);
-    sent += r > 0;
-    pthread_create(&worker, NULL, worker_main, &worker_result);
+    results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
+    results[1] = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
+    results[2] = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
+    pthread_create(&worker, NULL, worker_main, &results[3]);
     pthread_join(worker, NULL);
-    printf("zr_thread_vsyslog: %d\n", worker_result);
-    sent += worker_result > 0;
-    r = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
-    printf("zr_syslog_test: %d\n", r);
-    sent += r > 0;
-    r = send_caller_built();
-    printf("zr_syslog_buf_write: %d\n", r);
-    sent += r > 0;
+    results[4] = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
+    results[5] = send_caller_built();
+    results[6] = send_threat_from_buffer();
+    results[7] = send_threat_by_pointer(); /* stays in this thread's log_send_buf */
 
     pthread_join(reader_thread, NULL);
+    for (int i = 0; i < DEMO_SENDS; i++) {
+        printf("%-28s -> %d\n", send_names[i], results[i]);
+        sent += results[i] > 0;
+    }
+    if (results[6] > 0) render_threat(&threat_buf.rec);
+    if (results[7] > 0) render_threat(&log_send_buf);
     printf("zr_demo: sent %d, read %d\n", sent, rd.read_count);
     zr_syslog_release();
     remove_root();
-    return rd.read_count == sent && sent == 6 ? 0 : 1;
+    return rd.read_count == sent && sent == DEMO_SENDS ? 0 : 1;
 }

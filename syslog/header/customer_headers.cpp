@@ -18,9 +18,9 @@ thread_local char guodian_header[kGuodianHeaderSize];
 
 // The device identity as the S6000 header prints it; empty before initialisation.
 struct GuodianIdentity {
-    char vendor[sizeof(zr_log_device_info_t::company_short_name)] = "";
+    char vendor[sizeof(zr_log_device_info_t::company_short_name) + 1] = "";  // fields may fill their width
     int device_type = 0;
-    char software_version[sizeof(zr_log_device_info_t::software_version)] = "";
+    char software_version[sizeof(zr_log_device_info_t::software_version) + 1] = "";
 };
 
 GuodianIdentity guodian_identity()
@@ -93,7 +93,7 @@ ZR_API int zr_syslog_generate_cloudbank_hdr_msg(char *out, int size, const zr_re
 {
     if (out == nullptr || size <= 0 || ctx == nullptr || ctx->server == nullptr) return -1;
     const std::tm &t = ctx->record_tm;
-    char ipv4[sizeof ctx->server->device_ipv4];
+    char ipv4[sizeof ctx->server->device_ipv4 + 1];  // the field may fill its width
     zr::copy_field(ipv4, zr::field_text(ctx->server->device_ipv4));
     zr::TextWriter w(out, static_cast<size_t>(size));
     w.append("\"timestamp\":\"%04d-%02d-%02d %02d:%02d:%02d\",\"device_ipv4\":\"%s\",\"vendor\":\"%s\",\"appcode\":\"F%02d\","

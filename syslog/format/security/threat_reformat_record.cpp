@@ -1,0 +1,67 @@
+// Taking the threat record out of a stored log record, and the address texts
+// that the threat reformatters share.
+#include "syslog/format/security/threat_reformat.hpp"
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+
+#include <cstring>
+
+namespace zr {
+namespace {
+
+template <size_t N>
+void copy_whole(WholeText<N> &to, const char (&from)[N])
+{
+    const size_t n = strnlen(from, N);
+    std::memcpy(to.text, from, n);
+    to.text[n] = '\0';
+}
+
+}  // namespace
+
+bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out)
+{
+    if (ctx == nullptr || ctx->record == nullptr)
+        return false;
+    const zr_log_record_t &rec = *ctx->record;
+    if (rec.hdr.private_len < kThreatRecordSize)
+        return false;
+    ThreatRecord &r = out.record;
+    std::memcpy(&r, rec.text, sizeof r);  // the text area need not be aligned for the view
+    copy_whole(out.src_zone, r.src_zone);
+    copy_whole(out.src_region_name, r.src_region_name);
+    copy_whole(out.src_region_id, r.src_region_id);
+    copy_whole(out.dst_zone, r.dst_zone);
+    copy_whole(out.dst_region_name, r.dst_region_name);
+    copy_whole(out.dst_region_id, r.dst_region_id);
+    copy_whole(out.app_name, r.app_name);
+    copy_whole(out.threat_name, r.threat_name);
+    return true;
+}
+
+void ascii_upper(char *text)
+{
+    for (char *p = text; *p; ++p)
+        if (*p >= 'a' && *p <= 'z')
+            *p = static_cast<char>(*p - 'a' + 'A');
+}
+
+bool ipv6_upper_text(const uint8_t (&addr)[16], char *buf, size_t size)
+{
+    if (inet_ntop(AF_INET6, addr, buf, static_cast<socklen_t>(size)) == nullptr) {
+        buf[0] = '\0';
+        return false;
+    }
+    ascii_upper(buf);
+    return true;
+}
+
+uint32_t ipv4_net_word(const uint8_t (&addr)[16])
+{
+    uint32_t word;
+    std::memcpy(&word, addr, sizeof word);
+    return word;
+}
+
+}  // namespace zr
