@@ -2,8 +2,6 @@
 #ifndef ZR_SYSLOG_LOGID_CONFIG_H
 #define ZR_SYSLOG_LOGID_CONFIG_H
 
-#include <pthread.h>
-
 #include "zr_syslog_registry.h"
 
 ZR_BEGIN_DECLS
@@ -22,12 +20,19 @@ typedef struct zr_logid_config_node {
     struct zr_logid_config_node **prev_next; /* the link that points at this node */
 } zr_logid_config_node_t;
 
+/* Storage of the queue's reader-writer lock: a pthread_rwlock_t inside the library,
+ * opaque here so the header compiles under strict C11 without POSIX feature macros. */
+typedef union zr_rwlock_storage {
+    unsigned char bytes[56];
+    long align;
+} zr_rwlock_storage_t;
+
 /* Insertion-ordered queue, at most ZR_LOGID_CONFIG_MAX nodes, guarded by lock. */
 typedef struct zr_logid_config_queue {
     zr_logid_config_node_t *first;
     zr_logid_config_node_t **last_next; /* where the next node is linked */
     uint32_t count;
-    pthread_rwlock_t lock;
+    zr_rwlock_storage_t lock;
 } zr_logid_config_queue_t;
 
 #define ZR_LOGID_CONFIG_MAX 128u

@@ -2,6 +2,8 @@
 // order and tail through adds and deletes, the size limit and the IPC handler.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -205,3 +207,12 @@ TEST_F(LogidConfig, IpcHandlerRefusesShortRequestsAndSmallReplies)
 }
 
 }  // namespace
+
+// The table's lock lives in zero-initialised opaque storage: that must be the
+// platform's static initialiser for a reader-writer lock.
+TEST(LogidConfigLock, ZeroStorageIsTheStaticInitialiser)
+{
+    const pthread_rwlock_t initialiser = PTHREAD_RWLOCK_INITIALIZER;
+    const unsigned char zero[sizeof initialiser] = {};
+    EXPECT_EQ(std::memcmp(&initialiser, zero, sizeof initialiser), 0);
+}

@@ -2,6 +2,7 @@
 // from a real FIFO, their headers and texts, the termination rule on the wire,
 // format callbacks, the thread's format type, counting and the open rules.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "support/send_env.hpp"
+#include "syslog/transport/failure_report.hpp"
 #include "zr_syslog.h"
 
 namespace {
@@ -20,6 +22,16 @@ using zr::test::total_sends;
 constexpr uint32_t kEventId = 0x421c0418;  // module 2, type 0 (Event)
 
 int send_plain(uint32_t id, const char *text) { return zr_syslog(id, "%s", text); }
+
+// A message given as the format itself (no conversions in it).
+int send_literal(const char *format_without_conversions, ...)
+{
+    va_list ap;
+    va_start(ap, format_without_conversions);
+    int r = zr_vsyslog_va(0, kEventId, format_without_conversions, ap);
+    va_end(ap);
+    return r;
+}
 
 TEST(ProcessSend, RecordReadBackHasTheExactHeaderAndText)
 {
@@ -76,17 +88,25 @@ TEST(ProcessSend, OverlongTextIsCutWithOneWarningAndStillSent)
 {
     SendEnv env;
     const std::string text(40000, 'q');
-    testing::internal::CaptureStdout();
-    int r = send_plain(kEventId, text.c_str());
-    std::string out = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(r, 34816);
     const std::string warning = "The length of msg is more than 34704, the msg is:\n";
-    ASSERT_EQ(out.rfind(warning, 0), 0u) << out.substr(0, 80);
-    EXPECT_EQ(out.size(), warning.size() + 34703 + 1) << "the cut text once, then a newline";
-    auto rec = env.reader->next();
-    ASSERT_TRUE(rec) << env.reader->error();
-    EXPECT_EQ(rec->hdr.text_len, ZR_LOG_TEXT_SIZE);
-    EXPECT_EQ(rec->text, std::string(34702, 'q') + "\n");
+    // "%s" and a text without conversions are copied directly, anything else goes
+    // through vsnprintf: all three cut alike.
+    const std::string literal = text;
+    for (int form = 0; form < 3; ++form) {
+        SCOPED_TRACE(form);
+        testing::internal::CaptureStdout();
+        int r = form == 0 ? zr_syslog(kEventId, "%s", text.c_str())
+              : form == 1 ? zr_syslog(kEventId, "%c%s", 'q', text.c_str() + 1)
+                          : send_literal(literal.c_str());
+        std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r, 34816);
+        ASSERT_EQ(out.rfind(warning, 0), 0u) << out.substr(0, 80);
+        EXPECT_EQ(out, warning + std::string(34703, 'q') + "\n") << "the cut text once";
+        auto rec = env.reader->next();
+        ASSERT_TRUE(rec) << env.reader->error();
+        EXPECT_EQ(rec->hdr.text_len, ZR_LOG_TEXT_SIZE);
+        EXPECT_EQ(rec->text, std::string(34702, 'q') + "\n");
+    }
 }
 
 TEST(ProcessSend, EmptyTextAndFailingClockAreDropsWithoutRecord)
@@ -114,8 +134,8 @@ TEST(ProcessSend, EmptyTextAndFailingClockAreDropsWithoutRecord)
 
 // A format callback for one log id of this suite: a 6-byte private part
 // "PRIV:" + the first argument as one byte, then the formatted text.
-constexpr uint32_t kCallbackId = 0x4217f001;
-constexpr uint32_t kFailingCallbackId = 0x4217f002;
+constexpr uint32_t kCallbackId = 0x421c0501;         // type 0, counted as Event
+constexpr uint32_t kFailingCallbackId = 0x421c0502;
 
 int private_part_cb(uint32_t, char *buf, int size, uint32_t *private_len, const char *fmt, va_list ap)
 {
@@ -248,18 +268,41 @@ TEST(ProcessSend, OpenErrorOtherThanNoReaderIsPrinted)
 TEST(ProcessSend, FullFifoFailsAtOnceWithoutTearingARecord)
 {
     SendEnv env;
-    // Fill the pipe with large records until one does not fit.
+    // Fill the pipe with large records (five pages each) until one does not fit.
     const std::string big(20000, 'f');
     int sent = 0, r;
     while ((r = send_plain(kEventId, big.c_str())) > 0) ++sent;
     EXPECT_EQ(r, -1);
-    EXPECT_GT(sent, 0);
+    EXPECT_EQ(sent, 3);
     for (int i = 0; i < sent; ++i) {
         auto rec = env.reader->next();
         ASSERT_TRUE(rec) << env.reader->error();
         EXPECT_EQ(rec->text.size(), big.size() + 1);
     }
     EXPECT_EQ(env.reader->pending(), 0u) << "no part of the refused record";
+}
+
+// A pipe of four pages holding three part-filled pages has room for a 7000-byte
+// record by bytes but only one free page: the kernel writes 4096 bytes of it.
+// The send reports the partial write and the bytes waiting in the FIFO.
+TEST(ProcessSend, PartialWriteIsReportedWithTheBytesInTheFifo)
+{
+    SendEnv env;
+    zr::set_report_clock(nullptr);
+    ASSERT_EQ(fcntl(log_fifo, F_SETPIPE_SZ, 16384), 16384);
+    const std::string filler(3000, 'z');
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(write(env.reader->fd(), filler.data(), filler.size()), 3000);
+
+    testing::internal::CaptureStderr();
+    int r = send_plain(kEventId, std::string(6886, 'p').c_str());  // text_len 6888: a 7000-byte record
+    std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r, 4096);
+    char expected[300];
+    std::snprintf(expected, sizeof expected,
+                  "Error(3): write only part of log(0x1b58, 0x1000), id(%d), type(0), module(2), submodule(7).\n"
+                  "bytes in fifo buffer: %d\n",
+                  static_cast<int>(kEventId), 9000 + 4096);
+    EXPECT_EQ(err, expected);
 }
 
 }  // namespace

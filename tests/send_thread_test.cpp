@@ -119,14 +119,21 @@ TEST(ThreadFifo, ClosedWhenTheThreadEnds)
     EXPECT_EQ(errno, EBADF);
 }
 
-// Many threads send records of many sizes, some larger than an atomic pipe
-// write, while one reader drains the FIFO. Every record read is whole and
-// belongs to exactly one successful send; every other send failed with -1.
+// Many threads send records of many sizes up to an atomic pipe write while one
+// reader drains the FIFO. Every record read is whole and belongs to exactly one
+// successful send; every other send failed with -1.
 TEST(ConcurrentSend, OnlyWholeRecordsAndEverySendAccountedFor)
 {
     SendEnv env;
     constexpr int kThreads = 8, kPerThread = 400;
-    const int sizes[] = {1, 100, 1000, 4000, 5000, 12000, 30000};
+    // A small pipe, so that sends also fail when the reader falls behind.
+    ASSERT_GE(fcntl(log_fifo, F_SETPIPE_SZ, 16384), 0);
+    // Open the failure window at the records' time: every failed send is counted in it.
+    zr::test::ManualClock::now = 1700000000;
+    zr_log_hdr_t opener{};
+    opener.timestamp = zr::test::ManualClock::now;
+    zr_syslog_send_failed_log_by_tipc(&opener);
+    const int sizes[] = {1, 100, 1000, 2500, 3900};  // records of 120 to 4024 bytes
 
     std::atomic<bool> senders_done{false};
     std::vector<std::string> texts;
@@ -171,6 +178,7 @@ TEST(ConcurrentSend, OnlyWholeRecordsAndEverySendAccountedFor)
     EXPECT_EQ(static_cast<int>(texts.size()), delivered.load());
     EXPECT_EQ(zr::test::total_sends(), static_cast<uint64_t>(kThreads * kPerThread));
     EXPECT_EQ(zr::test::total_drops(), 0u);
+    EXPECT_EQ(zr_get_log_fail_count(), failed.load()) << "every failed send went through the accounting";
 
     std::set<std::pair<int, int>> seen;
     for (const auto &text : texts) {

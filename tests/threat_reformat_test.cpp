@@ -396,8 +396,9 @@ TEST_F(ThreatReformat, UnterminatedTextsStayWithinTheirWidth)
     std::memset(t.threat_name, 'N', sizeof t.threat_name);
     std::memset(t.app_name, 'P', sizeof t.app_name);
     render(ZR_DEST_KV);
-    EXPECT_NE(text().find(", app=" + std::string(31, 'P') + ", action="), std::string::npos);
-    EXPECT_NE(text().find(", attack-name=" + std::string(927, 'N') + ", attack-rule-id="), std::string::npos);
+    // Texts that fill their width print whole, and nothing of the next member.
+    EXPECT_NE(text().find(", app=" + std::string(32, 'P') + ", action="), std::string::npos);
+    EXPECT_NE(text().find(", attack-name=" + std::string(928, 'N') + ", attack-rule-id="), std::string::npos);
 }
 
 // ---- what every form shares ----

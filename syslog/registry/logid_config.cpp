@@ -4,19 +4,25 @@
 #include <cstring>
 #include <new>
 
+#include <pthread.h>
+
 #include "zr_syslog_logid_config.h"
 #include "zr_syslog_platform.h"
 
 static_assert(sizeof(zr_logid_config_t) == 76);
 static_assert(offsetof(zr_logid_config_t, settings) == 12);
 
-zr_logid_config_queue_t g_logid_config_queue = {
-    nullptr, &g_logid_config_queue.first, 0, PTHREAD_RWLOCK_INITIALIZER};
+static_assert(sizeof(pthread_rwlock_t) == sizeof(zr_rwlock_storage_t));
+static_assert(alignof(pthread_rwlock_t) <= alignof(zr_rwlock_storage_t));
+
+// All-zero storage is glibc's PTHREAD_RWLOCK_INITIALIZER (a test checks it).
+zr_logid_config_queue_t g_logid_config_queue = {nullptr, &g_logid_config_queue.first, 0, {}};
 
 namespace zr::logid_config {
 namespace {
 
 zr_logid_config_queue_t &queue() { return g_logid_config_queue; }
+pthread_rwlock_t *table_lock() { return reinterpret_cast<pthread_rwlock_t *>(&g_logid_config_queue.lock); }
 
 // The count is read without the lock; writers change it under the exclusive lock.
 std::atomic_ref<uint32_t> count_ref() { return std::atomic_ref<uint32_t>(queue().count); }
@@ -25,8 +31,8 @@ std::atomic_ref<uint32_t> count_ref() { return std::atomic_ref<uint32_t>(queue()
 template <int (*Acquire)(pthread_rwlock_t *)>
 class Guard {
 public:
-    Guard() { Acquire(&queue().lock); }
-    ~Guard() { pthread_rwlock_unlock(&queue().lock); }
+    Guard() { Acquire(table_lock()); }
+    ~Guard() { pthread_rwlock_unlock(table_lock()); }
     Guard(const Guard &) = delete;
     Guard &operator=(const Guard &) = delete;
 };

@@ -1,11 +1,12 @@
 // Record composition in the thread's send buffer. Nothing here allocates.
+#include "syslog/registry/format_callback.hpp"
 #include "syslog/transport/composer.hpp"
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "zr_syslog_counter.h"
-#include "syslog/transport/pending_decls.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_registry.h"
 
@@ -20,6 +21,33 @@ void copy_field(char (&dst)[N], const char *src)
     if (src)
         for (; i < N - 1 && src[i]; ++i) dst[i] = src[i];
     std::memset(dst + i, 0, N - i);
+}
+
+// What vsnprintf makes of a format that prints one text as it is: the first
+// 34703 characters and a NUL in the area, the text's full length as result.
+int copy_whole_text(char *text, const char *src, size_t len)
+{
+    if (len > static_cast<size_t>(INT_MAX)) return -1;  // vsnprintf's EOVERFLOW
+    size_t kept = len < kMaxTextChars ? len : kMaxTextChars;
+    std::memcpy(text, src, kept);
+    text[kept] = '\0';
+    return static_cast<int>(len);
+}
+
+// The two formats daemons use most, a text without conversions and "%s", are
+// copied directly: the same result as vsnprintf without its set-up cost.
+int format_text(char *text, const char *fmt, va_list ap)
+{
+    const char *percent = strchrnul(fmt, '%');
+    if (*percent == '\0') return copy_whole_text(text, fmt, static_cast<size_t>(percent - fmt));
+    if (percent == fmt && fmt[1] == 's' && fmt[2] == '\0') {
+        va_list args;
+        va_copy(args, ap);
+        const char *arg = va_arg(args, const char *);
+        va_end(args);
+        if (arg) return copy_whole_text(text, arg, std::strlen(arg));
+    }
+    return std::vsnprintf(text, ZR_LOG_TEXT_SIZE, fmt, ap);
 }
 
 int drop(uint32_t log_id)
@@ -47,9 +75,9 @@ void stamp_management_texts(zr_log_hdr_t &hdr)
 
 int fill_plain_text(char *text, const char *fmt, va_list ap)
 {
-    int n = std::vsnprintf(text, ZR_LOG_TEXT_SIZE, fmt, ap);
+    int n = format_text(text, fmt, ap);
     if (n > static_cast<int>(kMaxTextChars)) {
-        std::printf("The length of msg is more than %d, the msg is:\n%s\n", static_cast<int>(ZR_LOG_TEXT_SIZE), text);
+        warn_cut_text(static_cast<int>(ZR_LOG_TEXT_SIZE), text);
         n = static_cast<int>(kMaxTextChars);
     }
     return n;

@@ -45,15 +45,16 @@ struct ThreadFifoCloser {
 };
 thread_local ThreadFifoCloser t_thread_fifo_closer;
 
-// Free bytes of a pipe are at least its capacity minus the unread bytes minus the
-// part of one page already read but not yet released.
-bool pipe_has_room(int fd, uint32_t len)
+// A pipe never holds more than its capacity: a record that cannot fit beside the
+// unread bytes would only be written in part. (One that fits by bytes may still
+// be split by the kernel when the pipe's pages are fragmented; that case is
+// reported as a partial write.)
+bool pipe_can_take(int fd, uint32_t len)
 {
     int capacity = fcntl(fd, F_GETPIPE_SZ);
     int unread = 0;
     if (capacity < 0 || ioctl(fd, FIONREAD, &unread) != 0) return true;  // not a pipe: just write
-    const long page = 4096;
-    return static_cast<long>(capacity) - unread - page >= static_cast<long>(len);
+    return static_cast<long>(unread) + len <= capacity;
 }
 
 }  // namespace
@@ -89,7 +90,7 @@ ssize_t write_record(int fd, const void *record, uint32_t len)
         errno = EBADF;
         return -1;
     }
-    if (len > PIPE_BUF && !pipe_has_room(fd, len)) {
+    if (len > PIPE_BUF && !pipe_can_take(fd, len)) {
         errno = EAGAIN;
         return -1;
     }

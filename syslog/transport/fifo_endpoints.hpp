@@ -49,10 +49,11 @@ private:
 // log_fifo is a plain exported int; inside the library every access is atomic.
 inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fifo); }
 
-// Writes a whole record of len bytes to fd. A record larger than PIPE_BUF is
-// written only when the pipe has room for all of it: otherwise -1 with errno
-// EAGAIN, as a full pipe answers a small record, so no part of a record is left
-// in the FIFO by this process. -1 with errno EBADF for fd -1 (no syscall).
+// Writes a record of len bytes to fd in one write. Records up to PIPE_BUF are
+// atomic on a pipe. A larger one that cannot fit beside the unread bytes is
+// refused with -1 and errno EAGAIN, as a full pipe answers a small record,
+// instead of leaving its first part in the FIFO. -1 with errno EBADF for fd -1
+// (no syscall).
 ssize_t write_record(int fd, const void *record, uint32_t len);
 
 // write_record on log_fifo under zr_syslog_write_fifo_lock. A descriptor whose

@@ -10,7 +10,6 @@
 #include "syslog/transport/composer.hpp"
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog_counter.h"
-#include "syslog/transport/pending_decls.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
 

@@ -9,7 +9,6 @@
 
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog_counter.h"
-#include "syslog/transport/pending_decls.hpp"
 #include "zr_syslog_logid_config.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -24,30 +23,49 @@ constexpr const char *kLanguage = "zh_CN.UTF-8";
 constexpr int kLogDaemonModule = 4;
 constexpr int kWafdModule = 58;
 
-enum class FifoOpen { ok, create_failed, open_failed };
+// The entries that make the process log FIFO; each names itself in its open error.
+enum class Entry { daemon, data_plane, waf_capture };
+
+void report_open_failure(Entry entry, int err)
+{
+    switch (entry) {
+    case Entry::daemon:
+        std::printf("SYSLOG: cannot open fifo in syslog init, errno: %d, errstr: %s\n", err, std::strerror(err));
+        break;
+    case Entry::data_plane:
+        std::printf("SYSLOG: cannot open fifo in dp syslog init, errno: %d, errstr: %s\n", err, std::strerror(err));
+        break;
+    case Entry::waf_capture:
+        std::printf("SYSLOG: cannot open fifo, errno: %d\n", err);
+        break;
+    }
+}
 
 // Creates the log FIFO and opens it read-write into log_fifo, replacing (and
 // closing) a descriptor of an earlier initialisation. ENXIO on the open is not a
-// failure: log_fifo stays closed and the sends open it later.
-FifoOpen create_and_open_log_fifo(int &err)
+// failure: log_fifo stays closed and the sends open it later. false after
+// printing what failed.
+bool create_and_open_log_fifo(Entry entry)
 {
     const char *path = log_fifo_os_path();
     if (path[0] == '\0') errno = ENAMETOOLONG;  // root + path did not fit
     if (path[0] == '\0' || !make_fifo(path)) {
-        err = errno;
-        std::printf("SYSLOG: cannot create fifo, errno: %d\n", err);
-        return FifoOpen::create_failed;
+        std::printf("SYSLOG: cannot create fifo, errno: %d\n", errno);
+        return false;
     }
     int fd = open_fifo_rdwr(path);
-    err = fd < 0 ? errno : 0;
+    int err = fd < 0 ? errno : 0;
     int old;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
         old = log_fifo_ref().exchange(fd, std::memory_order_relaxed);
     }
     if (old >= 0 && old != fd) close(old);
-    if (fd < 0 && err != ENXIO) return FifoOpen::open_failed;
-    return FifoOpen::ok;
+    if (fd < 0 && err != ENXIO) {
+        report_open_failure(entry, err);
+        return false;
+    }
+    return true;
 }
 
 // Enlarges the log FIFO's pipe buffer; false after reporting a failure.
@@ -72,7 +90,7 @@ using namespace zr;
 extern "C" void zr_syslog_init(int module_id)
 {
     zr_language_init(kLanguage);
-    // TODO(registry): empty the per-log-id configuration table here.
+    logid_config_init();
     const char *path = module_id == kWafdModule ? ZR_LOG_FIFO_BASE_PATH "_wafd" : ZR_LOG_FIFO_BASE_PATH;
     set_log_fifo_path(path);
     set_localdb_fifo_path(ZR_LOG_FIFO_BASE_PATH "_localdb");
@@ -84,16 +102,7 @@ extern "C" void zr_syslog_init(int module_id)
     zr_syslog_log_counter_init(module_id);
     zr_syslog_localdb_init();
     ignore_sigpipe();
-    int err = 0;
-    switch (create_and_open_log_fifo(err)) {
-    case FifoOpen::create_failed:
-        return;
-    case FifoOpen::open_failed:
-        std::printf("SYSLOG: cannot open fifo in syslog init, errno: %d, errstr: %s\n", err, std::strerror(err));
-        return;
-    case FifoOpen::ok:
-        break;
-    }
+    if (!create_and_open_log_fifo(Entry::daemon)) return;
     if (log_fifo_ref().load() >= 0 && zr_is_vfw_platform() && zr_is_vfw_customer_orlan() && !grow_log_fifo()) return;
     zr_app_table_init();
 }
@@ -108,17 +117,7 @@ extern "C" void dp_syslog_init(int, int instance)
     if (dp_syslog_counter_init_func) dp_syslog_counter_init_func(instance);
     build_registries();
     ignore_sigpipe();
-    int err = 0;
-    switch (create_and_open_log_fifo(err)) {
-    case FifoOpen::create_failed:
-        return;
-    case FifoOpen::open_failed:
-        std::printf("SYSLOG: cannot open fifo in dp syslog init, errno: %d, errstr: %s\n", err,
-                    std::strerror(err));
-        return;
-    case FifoOpen::ok:
-        break;
-    }
+    if (!create_and_open_log_fifo(Entry::data_plane)) return;
     if (log_fifo_ref().load() < 0) return;
     if (zr_is_vfw_platform() && zr_is_vfw_customer_orlan() && !grow_log_fifo()) return;
     if (zr_is_adc_platform()) grow_log_fifo();
@@ -131,9 +130,7 @@ extern "C" void waftapd_syslog_init(int, int instance)
     std::snprintf(path, sizeof path, "%s_waftapd%d", ZR_LOG_FIFO_BASE_PATH, instance);
     set_log_fifo_path(path);
     ignore_sigpipe();
-    int err = 0;
-    if (create_and_open_log_fifo(err) == FifoOpen::open_failed)
-        std::printf("SYSLOG: cannot open fifo, errno: %d\n", err);
+    create_and_open_log_fifo(Entry::waf_capture);
 }
 
 extern "C" int zr_syslog_thread_fifo_init(int module_id, const char *path)

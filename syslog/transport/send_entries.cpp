@@ -15,6 +15,11 @@ constexpr uint32_t kFormatSgwsm = 4;  // the log daemon writes these to its FIFO
 
 bool in_log_daemon() { return zr_ipc_self_app_id() == kLogDaemonIdentity; }
 
+int send_or_self(bool to_self, uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
+{
+    return to_self ? send_to_self(log_id, fmt, ap) : zr_vsyslog_va(vsys_id, log_id, fmt, ap);
+}
+
 }  // namespace
 }  // namespace zr
 
@@ -27,7 +32,7 @@ extern "C" int zr_syslog(uint32_t log_id, const char *fmt, ...)
     log_format_type = 0;
     va_list ap;
     va_start(ap, fmt);
-    int r = in_log_daemon() ? send_to_self(log_id, fmt, ap) : zr_vsyslog_va(0, log_id, fmt, ap);
+    int r = send_or_self(in_log_daemon(), 0, log_id, fmt, ap);
     va_end(ap);
     return r;
 }
@@ -37,7 +42,7 @@ extern "C" int zr_vsyslog(uint16_t vsys_id, uint32_t log_id, const char *fmt, ..
     log_format_type = 0;
     va_list ap;
     va_start(ap, fmt);
-    int r = in_log_daemon() ? send_to_self(log_id, fmt, ap) : zr_vsyslog_va(vsys_id, log_id, fmt, ap);
+    int r = send_or_self(in_log_daemon(), vsys_id, log_id, fmt, ap);
     va_end(ap);
     return r;
 }
@@ -47,8 +52,7 @@ extern "C" int zr_syslog_with_format_type(uint32_t format_type, uint32_t log_id,
     log_format_type = static_cast<int>(format_type);
     va_list ap;
     va_start(ap, fmt);
-    int r = in_log_daemon() && format_type != kFormatSgwsm ? send_to_self(log_id, fmt, ap)
-                                                           : zr_vsyslog_va(0, log_id, fmt, ap);
+    int r = send_or_self(in_log_daemon() && format_type != kFormatSgwsm, 0, log_id, fmt, ap);
     va_end(ap);
     return r;
 }
@@ -59,7 +63,7 @@ extern "C" int zr_vsyslog_with_format_type(uint16_t vsys_id, uint32_t format_typ
     log_format_type = static_cast<int>(format_type);
     va_list ap;
     va_start(ap, fmt);
-    int r = in_log_daemon() ? send_to_self(log_id, fmt, ap) : zr_vsyslog_va(vsys_id, log_id, fmt, ap);
+    int r = send_or_self(in_log_daemon(), vsys_id, log_id, fmt, ap);
     va_end(ap);
     return r;
 }

@@ -10,11 +10,30 @@
 
 namespace zr {
 
-// Copies the threat record of the context's stored record into out, with every
-// text member terminated within its width, so a record from outside can be
-// printed with plain "%s". False when there is no record or its private part is
-// shorter than a threat record.
-bool load_threat_record(const zr_reformat_ctx_t *ctx, ThreatRecord &out);
+// A fixed-width text member, whole (up to its width) and terminated.
+template <size_t Width>
+struct WholeText {
+    char text[Width + 1];
+    const char *c_str() const { return text; }
+};
+
+// The threat record of a stored log, with its text members made safe to print
+// with plain "%s": a producer's text that fills its width is kept whole.
+struct StoredThreat {
+    ThreatRecord record;
+    WholeText<sizeof ThreatRecord::src_zone> src_zone;
+    WholeText<sizeof ThreatRecord::src_region_name> src_region_name;
+    WholeText<sizeof ThreatRecord::src_region_id> src_region_id;
+    WholeText<sizeof ThreatRecord::dst_zone> dst_zone;
+    WholeText<sizeof ThreatRecord::dst_region_name> dst_region_name;
+    WholeText<sizeof ThreatRecord::dst_region_id> dst_region_id;
+    WholeText<sizeof ThreatRecord::app_name> app_name;
+    WholeText<sizeof ThreatRecord::threat_name> threat_name;
+};
+
+// Takes the threat record out of the context's stored record. False when there
+// is no record or its private part is shorter than a threat record.
+bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out);
 
 // Room for the text of an IPv6 address.
 inline constexpr size_t kIpv6TextSize = 40;
@@ -22,7 +41,7 @@ inline constexpr size_t kIpv6TextSize = 40;
 // Replaces a-z by A-Z in place.
 void ascii_upper(char *text);
 
-// IPv6 address text in upper case into buf; false when inet_ntop refuses.
+// IPv6 address text in upper case into buf; false (and "") when inet_ntop refuses.
 bool ipv6_upper_text(const uint8_t (&addr)[16], char *buf, size_t size);
 
 // The first four bytes of an address field as a network-order IPv4 word.

@@ -119,14 +119,15 @@ struct BlockWords {
     const char *engine;
 };
 
-BlockWords block_words(const ThreatRecord &t, bool translated)
+BlockWords block_words(const StoredThreat &s, bool translated)
 {
+    const ThreatRecord &t = s.record;
     BlockWords w{};
     const auto tr = [translated](const char *text) { return translated ? LOG_TR(text) : text; };
     for (int i = 0; i < kLabels; ++i)
         w.label[i] = translated ? LOG_TR(kBlockLabel[i].msgid) : kBlockLabel[i].written;
     const ThreatWording wording = translated ? ThreatWording::translated : ThreatWording::written;
-    w.name = tr(t.threat_name);
+    w.name = tr(s.threat_name.c_str());
     w.type = threat_type_name(t.threat_type, wording);
     w.subtype = threat_subtype_name(t.threat_subtype, wording);
     w.severity = tr(threat_severity_name(t.severity));
@@ -148,13 +149,14 @@ int width(std::string_view s) { return static_cast<int>(s.size()); }
 // snprintf's result as a message length: -1 on error, else what fits in size.
 int fitted(int n, int size) { return n < 0 ? -1 : std::min(n, size - 1); }
 
-int render_block(const zr_log_record_t &rec, const ThreatRecord &t, char *out, int size)
+int render_block(const zr_log_record_t &rec, const StoredThreat &s, char *out, int size)
 {
+    const ThreatRecord &t = s.record;
     ThreatTexts x;
     if (!prepare(rec, t, DstGroup::first, x))
         return -1;
     const bool translated = texts_translated();
-    const BlockWords w = block_words(t, translated);
+    const BlockWords w = block_words(s, translated);
     const int n = snprintf(
         out, static_cast<size_t>(size),
         translated ? "%-16s: %s\n%-16s: %s-%s\n%-16s: %s\n%-16s: %s/%s\n%-16s: From %s:%d To %s:%d\n"
@@ -162,14 +164,15 @@ int render_block(const zr_log_record_t &rec, const ThreatRecord &t, char *out, i
                    : "%-20s\t: %s\n%-20s\t: %s-%s\n%-20s\t: %s\n%-20s\t: %s/%s\n%-20s\t: From %s:%d To %s:%d\n"
                      "%-20s\t: %04d-%02d-%02d %02d:%02d:%02d\n%-20s\t: %s\n%-20s\t: %s\n\n",
         w.label[kName], w.name, w.label[kType], w.type, w.subtype, w.label[kSeverity], w.severity,
-        w.label[kAppProtocol], t.app_name, x.protocol, w.label[kDirection], x.src, t.src_port, x.dst,
+        w.label[kAppProtocol], s.app_name.c_str(), x.protocol, w.label[kDirection], x.src, t.src_port, x.dst,
         x.dst_port, w.label[kBegin], x.tm.tm_year + 1900, x.tm.tm_mon + 1, x.tm.tm_mday, x.tm.tm_hour,
         x.tm.tm_min, x.tm.tm_sec, w.label[kAction], w.action, w.label[kEngine], w.engine);
     return fitted(n, size);
 }
 
-int render_header_block(const zr_reformat_ctx_t &ctx, const ThreatRecord &t, char *out, int size)
+int render_header_block(const zr_reformat_ctx_t &ctx, const StoredThreat &s, char *out, int size)
 {
+    const ThreatRecord &t = s.record;
     const zr_log_record_t &rec = *ctx.record;
     const zr_log_server_cfg_t *server = ctx.server;
     if (server == nullptr)
@@ -188,7 +191,7 @@ int render_header_block(const zr_reformat_ctx_t &ctx, const ThreatRecord &t, cha
     if (!prepare(rec, t, DstGroup::second, x))
         return -1;
     const bool translated = texts_translated();
-    const BlockWords w = block_words(t, translated);
+    const BlockWords w = block_words(s, translated);
     const std::string_view src_country = place_text(ctx.src_country);
     const std::string_view dst_country = place_text(ctx.dst_country);
     const std::string_view src_city = translated ? place_text(ctx.src_city_translated) : place_text(ctx.src_city);
@@ -202,7 +205,7 @@ int render_header_block(const zr_reformat_ctx_t &ctx, const ThreatRecord &t, cha
                      "%-20s\t: %.*s(%.*s) -> %.*s(%.*s)\n%-20s\t: %04d-%02d-%02d %02d:%02d:%02d\n"
                      "%-20s\t: %s\n%-20s\t: %s\n\n",
         w.label[kName], w.name, w.label[kType], w.type, w.subtype, w.label[kSeverity], w.severity,
-        w.label[kAppProtocol], t.app_name, x.protocol, w.label[kDirection], x.src, t.src_port, x.dst,
+        w.label[kAppProtocol], s.app_name.c_str(), x.protocol, w.label[kDirection], x.src, t.src_port, x.dst,
         x.dst_port, w.label[kPlace], width(src_country), src_country.data(), width(src_city),
         src_city.data(), width(dst_country), dst_country.data(), width(dst_city), dst_city.data(),
         w.label[kBegin], x.tm.tm_year + 1900, x.tm.tm_mon + 1, x.tm.tm_mday, x.tm.tm_hour, x.tm.tm_min,
@@ -212,8 +215,9 @@ int render_header_block(const zr_reformat_ctx_t &ctx, const ThreatRecord &t, cha
     return h + fitted(n, room);
 }
 
-int render_key_value(const zr_log_record_t &rec, const ThreatRecord &t, char *out, int size)
+int render_key_value(const zr_log_record_t &rec, const StoredThreat &s, char *out, int size)
 {
+    const ThreatRecord &t = s.record;
     ThreatTexts x;
     if (!prepare(rec, t, DstGroup::first, x))
         return -1;
@@ -223,14 +227,25 @@ int render_key_value(const zr_log_record_t &rec, const ThreatRecord &t, char *ou
         out, static_cast<size_t>(size),
         "%s=%s, %s=%d, %s=%s, %s=%s, %s=%s, %s=%d, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s, "
         "%s=%d, %s=%s, %s=%s, %s=%s, %s=%s, %s=%s",
-        "source-ip", x.src, "source-port", t.src_port, "src-region-id", t.src_region_id, "src-region-name",
-        t.src_region_name, "destination-ip", x.dst, "destination-port", x.dst_port, "dst-region-id",
-        t.dst_region_id, "dst-region-name", t.dst_region_name, "protocol", x.protocol, "app", t.app_name,
-        "action", threat_action_name(t.action), "attack-type",
-        threat_subtype_name(t.threat_subtype, ThreatWording::written), "attack-name", t.threat_name,
-        "attack-rule-id", static_cast<int32_t>(t.rule_id), "severity", threat_severity_name(t.severity),
-        "source", source_kind(t), "source-zone", t.src_zone, "destination-zone", t.dst_zone, "payload",
-        payload);
+        "source-ip", x.src,
+        "source-port", t.src_port,
+        "src-region-id", s.src_region_id.c_str(),
+        "src-region-name", s.src_region_name.c_str(),
+        "destination-ip", x.dst,
+        "destination-port", x.dst_port,
+        "dst-region-id", s.dst_region_id.c_str(),
+        "dst-region-name", s.dst_region_name.c_str(),
+        "protocol", x.protocol,
+        "app", s.app_name.c_str(),
+        "action", threat_action_name(t.action),
+        "attack-type", threat_subtype_name(t.threat_subtype, ThreatWording::written),
+        "attack-name", s.threat_name.c_str(),
+        "attack-rule-id", static_cast<int32_t>(t.rule_id),
+        "severity", threat_severity_name(t.severity),
+        "source", source_kind(t),
+        "source-zone", s.src_zone.c_str(),
+        "destination-zone", s.dst_zone.c_str(),
+        "payload", payload);
     return fitted(n, size);
 }
 
@@ -240,16 +255,16 @@ int threat_log_reformat(const zr_reformat_ctx_t *ctx, char *out, int size, uint3
         return 0;
     if (out == nullptr || size <= 0)
         return -1;
-    ThreatRecord t;
-    if (!load_threat_record(ctx, t))
+    StoredThreat s;
+    if (!load_threat_record(ctx, s))
         return -1;
     switch (dest) {
     case ZR_DEST_THREAT_BLOCK:
-        return render_block(*ctx->record, t, out, size);
+        return render_block(*ctx->record, s, out, size);
     case ZR_DEST_THREAT_HEADER:
-        return render_header_block(*ctx, t, out, size);
+        return render_header_block(*ctx, s, out, size);
     default:
-        return render_key_value(*ctx->record, t, out, size);
+        return render_key_value(*ctx->record, s, out, size);
     }
 }
 

@@ -11,29 +11,32 @@ namespace zr {
 namespace {
 
 template <size_t N>
-void terminate_within(char (&text)[N])
+void copy_whole(WholeText<N> &to, const char (&from)[N])
 {
-    text[N - 1] = '\0';
+    const size_t n = strnlen(from, N);
+    std::memcpy(to.text, from, n);
+    to.text[n] = '\0';
 }
 
 }  // namespace
 
-bool load_threat_record(const zr_reformat_ctx_t *ctx, ThreatRecord &out)
+bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out)
 {
     if (ctx == nullptr || ctx->record == nullptr)
         return false;
     const zr_log_record_t &rec = *ctx->record;
     if (rec.hdr.private_len < kThreatRecordSize)
         return false;
-    std::memcpy(&out, rec.text, sizeof out);
-    terminate_within(out.src_zone);
-    terminate_within(out.src_region_name);
-    terminate_within(out.src_region_id);
-    terminate_within(out.dst_zone);
-    terminate_within(out.dst_region_name);
-    terminate_within(out.dst_region_id);
-    terminate_within(out.app_name);
-    terminate_within(out.threat_name);
+    ThreatRecord &r = out.record;
+    std::memcpy(&r, rec.text, sizeof r);  // the text area need not be aligned for the view
+    copy_whole(out.src_zone, r.src_zone);
+    copy_whole(out.src_region_name, r.src_region_name);
+    copy_whole(out.src_region_id, r.src_region_id);
+    copy_whole(out.dst_zone, r.dst_zone);
+    copy_whole(out.dst_region_name, r.dst_region_name);
+    copy_whole(out.dst_region_id, r.dst_region_id);
+    copy_whole(out.app_name, r.app_name);
+    copy_whole(out.threat_name, r.threat_name);
     return true;
 }
 

@@ -158,6 +158,12 @@ int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm fo
     return render_session_text(log_id, rec, protocol_name, style, buf, size);
 }
 
+int session_text_of_stored_record(uint32_t log_id, const TrafficRecord *rec, SessionForm form, char *buf, int size) {
+    if (!traffic_record_given(rec)) return -1;
+    if (buf == nullptr || size <= 0) return -1;
+    return clamp_text(local_session_text(log_id, *rec, form, buf, static_cast<size_t>(size)), size);
+}
+
 }  // namespace zr
 
 extern "C" {
@@ -173,20 +179,10 @@ int get_acl_profile_log_msg_str(const char *protocol_name, char *buf, int size, 
 }
 
 int logd_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {
-    if (rec == nullptr) {
-        console_print("LOGD: invalid traffic log header pointer\n");
-        return -1;
-    }
-    if (buf == nullptr || size <= 0) return -1;
-    return zr::clamp_text(zr::local_session_text(log_id, *rec, zr::SessionForm::Standard, buf, size), size);
+    return zr::session_text_of_stored_record(log_id, rec, zr::SessionForm::Standard, buf, size);
 }
 
 int logd_ztna_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {
-    if (rec == nullptr) {
-        console_print("LOGD: invalid traffic log header pointer\n");
-        return -1;
-    }
-    if (buf == nullptr || size <= 0) return -1;
-    return zr::clamp_text(zr::local_session_text(log_id, *rec, zr::SessionForm::Ztna, buf, size), size);
+    return zr::session_text_of_stored_record(log_id, rec, zr::SessionForm::Ztna, buf, size);
 }
 }

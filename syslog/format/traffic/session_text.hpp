@@ -40,6 +40,10 @@ int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *p
 // for a record that is no session record; otherwise as render_session_text.
 int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm form, char *buf, size_t size);
 
+// The generators' contract around local_session_text: -1 with the console
+// line for a null record, the text cut to size - 1.
+int session_text_of_stored_record(uint32_t log_id, const TrafficRecord *rec, SessionForm form, char *buf, int size);
+
 // A broken-down time of t in local time, or shifted from clock when given.
 // Zero when t has no local time.
 std::tm session_time(int64_t t, const SessionClock *clock);

@@ -54,10 +54,7 @@ int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size)
 }  // namespace zr
 
 extern "C" int get_traffic_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {
-    if (rec == nullptr) {
-        console_print("LOGD: invalid traffic log header pointer\n");
-        return -1;
-    }
+    if (!zr::traffic_record_given(rec)) return -1;
     if (buf == nullptr || size <= 0) return -1;
     buf[0] = '\0';
     // Protocol names of ICMP records follow the type the record was made with.

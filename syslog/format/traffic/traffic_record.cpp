@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "zr_syslog_platform.h"
+
 namespace zr {
 namespace {
 
@@ -24,6 +26,12 @@ const char *user_member_c(const char (&field)[N], char (&spare)[N + 1]) {
 }
 
 }  // namespace
+
+bool traffic_record_given(const TrafficRecord *rec) {
+    if (rec != nullptr) return true;
+    console_print("LOGD: invalid traffic log header pointer\n");
+    return false;
+}
 
 std::string_view a3user_text(const TrafficRecord &rec) { return user_member(rec.a3user); }
 std::string_view a3server_text(const TrafficRecord &rec) { return user_member(rec.a3server); }

@@ -68,6 +68,9 @@ static_assert(offsetof(TrafficRecord, session.dst_region_name) == 754);
 static_assert(offsetof(TrafficRecord, session.dst_host) == 818);
 static_assert(offsetof(TrafficRecord, session.reserved) == 1074);
 
+// False, with the console line of the log daemon's generators, for a null record.
+bool traffic_record_given(const TrafficRecord *rec);
+
 // The user members, "-" when empty (as the texts print them).
 std::string_view a3user_text(const TrafficRecord &rec);
 std::string_view a3server_text(const TrafficRecord &rec);
