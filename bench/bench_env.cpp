@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -12,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -86,7 +88,10 @@ Env &env()
     return e;
 }
 
-Drain::Drain(int fd, bool datagram) : fd_(fd), datagram_(datagram), thread_([this] { run(); }) {}
+Drain::Drain(int fd, bool datagram, Mode mode)
+    : fd_(fd), datagram_(datagram), mode_(mode), thread_([this] { run(); })
+{
+}
 
 Drain::~Drain()
 {
@@ -96,19 +101,25 @@ Drain::~Drain()
 
 void Drain::run()
 {
-    std::vector<char> buf(1 << 20);
+    // A FIFO is emptied by splicing its pages to /dev/null (no copy to user space);
+    // datagrams are received.
+    const int sink = datagram_ ? -1 : open("/dev/null", O_WRONLY | O_CLOEXEC);
+    std::vector<char> buf(datagram_ || sink < 0 ? 1 << 20 : 0);
+    const auto take = [&]() -> ssize_t {
+        if (datagram_) return recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT);
+        if (sink >= 0) return splice(fd_, nullptr, sink, nullptr, 1 << 20, SPLICE_F_NONBLOCK | SPLICE_F_MOVE);
+        return read(fd_, buf.data(), buf.size());
+    };
     while (!stop_.load(std::memory_order_relaxed)) {
-        pollfd p{fd_, POLLIN, 0};
-        if (poll(&p, 1, 50) <= 0) continue;
-        // Empty the descriptor before polling again: fewer wake-ups, and a sender
-        // never finds the FIFO full because the reader slept.
-        for (;;) {
-            ssize_t n = datagram_ ? recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT)
-                                  : read(fd_, buf.data(), buf.size());
-            if (n <= 0) break;
-            bytes_.fetch_add(static_cast<unsigned long long>(n), std::memory_order_relaxed);
+        if (mode_.load(std::memory_order_relaxed) == Mode::timed) {
+            usleep(kTimedPauseUs);
+        } else {
+            pollfd p{fd_, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0) continue;
         }
+        for (ssize_t n; (n = take()) > 0;) bytes_.fetch_add(static_cast<unsigned long long>(n), std::memory_order_relaxed);
     }
+    if (sink >= 0) close(sink);
 }
 
 void prepare_root(Env &e)
@@ -138,8 +149,21 @@ void open_fifo(Env &e)
         std::perror("zr_bench: cannot open the log FIFO");
         std::exit(1);
     }
-    e.fifo_drain = std::make_unique<Drain>(e.fifo_reader, false);
+    e.fifo_drain = std::make_unique<Drain>(e.fifo_reader, false, Drain::Mode::timed);
 }
+
+void fifo_drain_mode(Drain::Mode mode)
+{
+    if (env().fifo_drain) env().fifo_drain->set_mode(mode);
+}
+
+void wait_fifo_below(int fd, int bytes)
+{
+    int unread = 0;
+    while (fd >= 0 && ioctl(fd, FIONREAD, &unread) == 0 && unread >= bytes) sched_yield();
+}
+
+void wait_fifo_empty() { wait_fifo_below(env().fifo_reader, 1); }
 
 void remove_root(Env &e)
 {
@@ -241,7 +265,9 @@ void prepare_dev_log(Env &e)
         close(fd);
         return;
     }
-    e.dev_log_drain = std::make_unique<Drain>(fd, true);
+    // A datagram socket queues only a few messages before its sender blocks, so
+    // this reader waits in poll, as a system logger does.
+    e.dev_log_drain = std::make_unique<Drain>(fd, true, Drain::Mode::poll);
     e.dev_log = true;
 }
 

@@ -12,18 +12,29 @@
 namespace zr::bench {
 
 // Reads and discards everything arriving on a descriptor until destroyed.
+//
+// How the reader waits changes what a write costs its sender: a write that finds
+// the reader asleep in poll also wakes it. In `timed` mode the drain sleeps a
+// fixed pause and then empties the descriptor, so no write ever wakes it and a
+// floor measures the write alone. In `poll` mode it waits in poll, as a log
+// daemon or system logger does, and every sender pays for the wake-ups.
 class Drain {
 public:
-    Drain(int fd, bool datagram);
+    enum class Mode { timed, poll };
+    static constexpr unsigned kTimedPauseUs = 200;
+
+    Drain(int fd, bool datagram, Mode mode);
     ~Drain();
     Drain(const Drain &) = delete;
     Drain &operator=(const Drain &) = delete;
     unsigned long long bytes() const { return bytes_.load(std::memory_order_relaxed); }
+    void set_mode(Mode mode) { mode_.store(mode, std::memory_order_relaxed); }
 
 private:
     void run();
     int fd_;
     bool datagram_;
+    std::atomic<Mode> mode_;
     std::atomic<bool> stop_{false};
     std::atomic<unsigned long long> bytes_{0};
     std::thread thread_;
@@ -55,6 +66,12 @@ void prepare_root(Env &env);
 // After zr_syslog_init has made the FIFO: opens the reader, starts the drain and
 // opens the floors' writer.
 void open_fifo(Env &env);
+// Switches the log FIFO's drain (between benchmarks, from Setup and Teardown).
+void fifo_drain_mode(Drain::Mode mode);
+// Waits until fewer than `bytes` bytes wait in the FIFO behind fd (either end).
+void wait_fifo_below(int fd, int bytes);
+// Waits until the drain has emptied the log FIFO.
+void wait_fifo_empty();
 // Removes the private root.
 void remove_root(Env &env);
 

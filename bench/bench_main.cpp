@@ -103,6 +103,9 @@ const std::vector<Section> &sections()
          {
              {"BM_Pair_Plain_vs_Floor", "zr_syslog, plain 120-byte message", "bare write(2) of the same record",
               "<= 1.15", 1.15},
+             {"BM_Pair_Plain_vs_Floor_PollReader", "zr_syslog, plain, reader waiting in poll",
+              "bare write(2) of the same record, same reader", "<= 1.15", 1.15},
+             {"BM_Pair_Plain_vs_SnprintfWrite", "zr_syslog, plain", "snprintf + write(2) of the same record", "", 0},
              {"BM_Pair_Session_vs_Floor", "zr_syslog, session log 0x44243633", "bare write(2) of the same record", "",
               0},
              {"BM_Pair_Threat_vs_Floor", "zr_syslog, threat log 0x54049401", "bare write(2) of the same record", "", 0},
@@ -154,12 +157,38 @@ void print_pairs(const TableReporter &rep)
     }
 }
 
+// The pieces of a plain send, each timed alone, against what the send costs
+// above its floor.
+void print_parts(const TableReporter &rep)
+{
+    static const std::pair<const char *, const char *> kParts[] = {
+        {"BM_Part_MessageText", "message text: vsnprintf \"%s\" of 120 bytes"},
+        {"BM_Part_HeaderTexts", "header identity and management texts"},
+        {"BM_Part_Time", "record time"},
+        {"BM_Part_FormatLookup", "format callback lookup (none for this id)"},
+        {"BM_Part_SendCount", "send count: two atomic additions"},
+        {"BM_Part_WriteLock", "FIFO write lock and unlock, uncontended"},
+    };
+    const Result *pair = rep.find("BM_Pair_Plain_vs_Floor");
+    if (!pair) return;
+    std::printf("\n### Where a plain send's time goes (CPU ns, each piece alone)\n\n| piece | ns |\n|---|---:|\n");
+    std::printf("| bare write(2) of the record (the floor) | %.0f |\n", counter(pair, "b_ns"));
+    double sum = counter(pair, "b_ns");
+    for (const auto &[bench, what] : kParts) {
+        const Result *r = rep.find(bench);
+        if (!r) continue;
+        std::printf("| %s | %.0f |\n", what, r->cpu_ns);
+        sum += r->cpu_ns;
+    }
+    std::printf("| sum | %.0f |\n| zr_syslog measured | %.0f |\n", sum, counter(pair, "a_ns"));
+}
+
 void print_scaling(const TableReporter &rep)
 {
     std::printf("\n### Scaling: threads sending to the one process FIFO\n\n");
     std::printf("| threads | zr_syslog logs/s | CPU ns/log | bare write logs/s | CPU ns/log | bare write under a mutex "
-                "logs/s | CPU ns/log | composition alone logs/s | CPU ns/log |\n");
-    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+                "logs/s | CPU ns/log | composition alone logs/s | CPU ns/log | waits |\n");
+    std::printf("|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     const Result *compose1 = nullptr;
     const Result *compose8 = nullptr;
     for (int t : {1, 2, 4, 8}) {
@@ -171,9 +200,10 @@ void print_scaling(const TableReporter &rep)
         if (!z || !b || !l || !c) continue;
         if (t == 1) compose1 = c;
         if (t == 8) compose8 = c;
-        std::printf("| %d | %s | %.0f | %s | %.0f | %s | %.0f | %s | %.0f |\n", t, rate(z->items_per_s).c_str(),
+        const double waits = counter(z, "waits") + counter(b, "waits") + counter(l, "waits") + counter(c, "waits");
+        std::printf("| %d | %s | %.0f | %s | %.0f | %s | %.0f | %s | %.0f | %.0f |\n", t, rate(z->items_per_s).c_str(),
                     z->cpu_ns, rate(b->items_per_s).c_str(), b->cpu_ns, rate(l->items_per_s).c_str(), l->cpu_ns,
-                    rate(c->items_per_s).c_str(), c->cpu_ns);
+                    rate(c->items_per_s).c_str(), c->cpu_ns, waits);
     }
     if (compose1 && compose8) {
         const double ratio = compose8->cpu_ns / compose1->cpu_ns;
@@ -182,13 +212,14 @@ void print_scaling(const TableReporter &rep)
     }
     std::printf("\nCPU ns/log: CPU time of the sending thread per log (time asleep on a lock is not in it). logs/s: all "
                 "threads together, in real time. Composition alone: zr_syslog with a write hook that takes every "
-                "record, so nothing is written.\n");
+                "record, so nothing is written. waits: sends per thread that found the FIFO full and were made again once the "
+                "reader had made room (the wait is not timed).\n");
 }
 
 void print_memory(const std::vector<zr::bench::BurstResult> &bursts)
 {
     std::printf("\n### Memory\n\n| sending process | peak RSS after init KiB | peak RSS after burst KiB | growth KiB "
-                "| logs | alloc B/log | failed |\n|---|---:|---:|---:|---:|---:|---:|\n");
+                "| logs | alloc B/log | sends repeated after a full FIFO |\n|---|---:|---:|---:|---:|---:|---:|\n");
     for (const auto &b : bursts) {
         if (!b.ok) {
             std::printf("| %d thread(s) | failed: %s | | | | | |\n", b.threads, b.note.c_str());
@@ -210,6 +241,7 @@ void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstRe
     std::printf("\nPaired rows: both sides run in alternating batches in one thread; ns/log is CPU time of that thread, "
                 "the ratio is of the two sums; medians of the repetitions.\n");
     print_pairs(rep);
+    print_parts(rep);
     print_scaling(rep);
     print_memory(bursts);
     std::printf("\nBenchmark process peak RSS: %ld KiB.\n", zr::bench::peak_rss_kib());
@@ -253,6 +285,9 @@ int main(int argc, char **argv)
     TableReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
 
+    // The bursts come as fast as their threads can send: a reader that waits in
+    // poll answers each at once.
+    zr::bench::fifo_drain_mode(zr::bench::Drain::Mode::poll);
     std::vector<zr::bench::BurstResult> bursts;
     for (int threads : {1, 8}) bursts.push_back(zr::bench::run_burst(threads, 100000));
     print_tables(rep, bursts);

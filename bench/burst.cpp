@@ -1,5 +1,6 @@
 #include "burst.hpp"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -74,8 +75,13 @@ int burst_child(int argc, char **argv)
             while (!go.load()) std::this_thread::yield();
             unsigned long long f = 0;
             int (*const sends[])() = {send_plain, send_session, send_threat};
+            // A send that finds the FIFO full waits for the reader to make room
+            // and is made again, so the burst delivers every log.
             for (unsigned long long i = 0; i < per_thread; ++i)
-                if (sends[i % 3]() < 0) ++f;
+                while (sends[i % 3]() < 0) {
+                    ++f;
+                    wait_fifo_below(log_fifo, fcntl(log_fifo, F_GETPIPE_SZ) / 2);
+                }
             failed.fetch_add(f);
         });
     const unsigned long long before = allocated_bytes();

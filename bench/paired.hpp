@@ -37,6 +37,8 @@ void run_batch(F &f, int n, Side &side)
 }
 
 // Each benchmark iteration runs one batch of each side, the order alternating.
+// Every iteration starts with an empty log FIFO (waited for outside the timed
+// batches), so no send finds it full: two batches of the largest record fit.
 // Counters: CPU ns per call of each side, their ratio, allocations and failures.
 template <class A, class B>
 void paired(benchmark::State &state, A a, B b, int batch = 64)
@@ -44,6 +46,7 @@ void paired(benchmark::State &state, A a, B b, int batch = 64)
     Side sa, sb;
     long pairs = 0;
     for (auto _ : state) {
+        wait_fifo_empty();
         if (pairs++ & 1) {
             run_batch(b, batch, sb);
             run_batch(a, batch, sa);

@@ -147,6 +147,10 @@ void BM_Pair_Threat_vs_Floor(benchmark::State &state)
 {
     paired(state, zr::bench::send_threat, BareWrite(zr::bench::send_threat));
 }
+void BM_Pair_Plain_vs_SnprintfWrite(benchmark::State &state)
+{
+    paired(state, zr::bench::send_plain, SnprintfWrite());
+}
 void BM_Pair_SnprintfWrite_vs_Floor(benchmark::State &state)
 {
     paired(state, SnprintfWrite(), BareWrite(zr::bench::send_plain));
@@ -162,65 +166,70 @@ void BM_Pair_Glibc_vs_Datagram(benchmark::State &state)
     if (need_dev_log(state)) paired(state, GlibcSyslog(), BareDatagram());
 }
 
+// With the FIFO's reader waiting in poll (as the log daemon does when it has caught
+// up), as against glibc, whose /dev/log reader can only wait that way.
+void poll_drain(const benchmark::State &) { zr::bench::fifo_drain_mode(zr::bench::Drain::Mode::poll); }
+void timed_drain(const benchmark::State &) { zr::bench::fifo_drain_mode(zr::bench::Drain::Mode::timed); }
+void BM_Pair_Plain_vs_Floor_PollReader(benchmark::State &state) { BM_Pair_Plain_vs_Floor(state); }
+
 BENCHMARK(BM_Pair_Plain_vs_Floor);
+BENCHMARK(BM_Pair_Plain_vs_Floor_PollReader)->Setup(poll_drain)->Teardown(timed_drain);
+BENCHMARK(BM_Pair_Plain_vs_SnprintfWrite);
 BENCHMARK(BM_Pair_Session_vs_Floor);
 BENCHMARK(BM_Pair_Threat_vs_Floor);
 BENCHMARK(BM_Pair_SnprintfWrite_vs_Floor);
 BENCHMARK(BM_Pair_Spdlog_vs_Floor);
 BENCHMARK(BM_Pair_Plain_vs_Spdlog);
-BENCHMARK(BM_Pair_Plain_vs_Glibc);
+BENCHMARK(BM_Pair_Plain_vs_Glibc)->Setup(poll_drain)->Teardown(timed_drain);
 BENCHMARK(BM_Pair_Glibc_vs_Datagram);
 
 // ---- scaling: every thread sends to the one process FIFO ----
+//
+// A send that finds the FIFO full (its reader was descheduled on a busy machine)
+// waits, outside the timing, until the reader has made room, and is made again:
+// every timed log is a log delivered. The waits are counted.
 
-void count_loop(benchmark::State &state, long failed)
+template <class Send>
+void send_loop(benchmark::State &state, Send send)
 {
+    long waits = 0;
+    const zr::bench::Env &e = zr::bench::env();
+    for (auto _ : state) {
+        while (send() < 0) {
+            ++waits;
+            state.PauseTiming();
+            zr::bench::wait_fifo_below(e.fifo_reader, e.pipe_size / 2);
+            state.ResumeTiming();
+        }
+    }
     state.SetItemsProcessed(state.iterations());
-    state.counters["failed"] = benchmark::Counter(static_cast<double>(failed), benchmark::Counter::kAvgThreads);
+    state.counters["waits"] = benchmark::Counter(static_cast<double>(waits), benchmark::Counter::kAvgThreads);
 }
 
-void BM_Threads_BareWrite(benchmark::State &state)
-{
-    const BareWrite w(zr::bench::send_plain);
-    long failed = 0;
-    for (auto _ : state)
-        if (w() < 0) ++failed;
-    count_loop(state, failed);
-}
+void BM_Threads_BareWrite(benchmark::State &state) { send_loop(state, BareWrite(zr::bench::send_plain)); }
 
 // The bare write under one process mutex, as the library makes every record write.
 void BM_Threads_BareWriteLocked(benchmark::State &state)
 {
     static pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     const BareWrite w(zr::bench::send_plain);
-    long failed = 0;
-    for (auto _ : state) {
+    send_loop(state, [&w] {
         pthread_mutex_lock(&lock);
         const int r = w();
         pthread_mutex_unlock(&lock);
-        if (r < 0) ++failed;
-    }
-    count_loop(state, failed);
+        return r;
+    });
 }
 
 void BM_Threads_ZrSyslogPlain(benchmark::State &state)
 {
     record_of(zr::bench::send_plain);
-    long failed = 0;
-    for (auto _ : state)
-        if (zr::bench::send_plain() < 0) ++failed;
-    count_loop(state, failed);
+    send_loop(state, zr::bench::send_plain);
 }
 
 // Composition alone: a write hook takes every record, so no FIFO write is made
 // and only the library's own cost is left.
-void BM_Threads_ComposePlain(benchmark::State &state)
-{
-    long failed = 0;
-    for (auto _ : state)
-        if (zr::bench::send_plain() < 0) ++failed;
-    count_loop(state, failed);
-}
+void BM_Threads_ComposePlain(benchmark::State &state) { send_loop(state, zr::bench::send_plain); }
 
 BENCHMARK(BM_Threads_BareWrite)->UseRealTime()->ThreadRange(1, 8);
 BENCHMARK(BM_Threads_BareWriteLocked)->UseRealTime()->ThreadRange(1, 8);

@@ -1,0 +1,79 @@
+// What a plain send is made of, each piece on its own in a tight loop of one
+// thread: the table sets their sum against the measured cost above the floor.
+#include <benchmark/benchmark.h>
+#include <pthread.h>
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "bench_logs.hpp"
+#include "syslog/transport/composer.hpp"
+
+namespace {
+
+thread_local char t_text[ZR_LOG_TEXT_SIZE];
+
+int format_text(const char *fmt, ...) ZR_PRINTF(1, 2);
+int format_text(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = std::vsnprintf(t_text, sizeof t_text, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+// The message text: vsnprintf of "%s" with the 120-byte message.
+void BM_Part_MessageText(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(format_text("%s", zr::bench::plain_message().c_str()));
+}
+
+// Header identity and the two management texts (ip_addr, admin_user).
+void BM_Part_HeaderTexts(benchmark::State &state)
+{
+    zr_log_hdr_t hdr{};
+    for (auto _ : state) {
+        zr::stamp_identity(hdr, 0, zr::bench::kPlainLogId, 0);
+        zr::stamp_management_texts(hdr);
+        benchmark::DoNotOptimize(hdr);
+    }
+}
+
+void BM_Part_Time(benchmark::State &state)
+{
+    int64_t t = 0;
+    for (auto _ : state) {
+        zr::stamp_record_time(&t);
+        benchmark::DoNotOptimize(t);
+    }
+}
+
+void BM_Part_FormatLookup(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(zr_syslog_loopup_log_format_cb(zr::bench::kPlainLogId));
+}
+
+// The send count: two atomic additions (total and the log type's entry).
+void BM_Part_SendCount(benchmark::State &state)
+{
+    for (auto _ : state) benchmark::DoNotOptimize(zr_syslog_log_send_add(zr::bench::kPlainLogId));
+}
+
+// Taking and releasing the FIFO write lock, uncontended.
+void BM_Part_WriteLock(benchmark::State &state)
+{
+    for (auto _ : state) {
+        pthread_mutex_lock(&zr_syslog_write_fifo_lock);
+        pthread_mutex_unlock(&zr_syslog_write_fifo_lock);
+    }
+}
+
+BENCHMARK(BM_Part_MessageText);
+BENCHMARK(BM_Part_HeaderTexts);
+BENCHMARK(BM_Part_Time);
+BENCHMARK(BM_Part_FormatLookup);
+BENCHMARK(BM_Part_SendCount);
+BENCHMARK(BM_Part_WriteLock);
+
+}  // namespace
