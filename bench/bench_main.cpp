@@ -125,7 +125,8 @@ const std::vector<Section> &sections()
              {"BM_Pair_RenderStandard", "dispatch, standard form (plain record)", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderSession", "dispatch, session family (default reformatter)", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderThreatKv", "threat reformatter, key 12 line", "snprintf", "<= 2", 2},
-             {"BM_Pair_ComposeSession_vs_Text", "composing a session log (no write)", "snprintf of its text", "", 0},
+             {"BM_Pair_ComposeSession_vs_Text", "composing a session log (no write)",
+              "snprintf of its text, 2 localtime_r", "", 0},
          }},
     };
     return s;
@@ -185,6 +186,7 @@ void print_parts(const TableReporter &rep)
 
 void print_scaling(const TableReporter &rep)
 {
+    if (!rep.find("BM_Threads_ZrSyslogPlain/real_time/threads:1")) return;
     std::printf("\n### Scaling: threads sending to the one process FIFO\n\n");
     std::printf("| threads | zr_syslog logs/s | CPU ns/log | bare write logs/s | CPU ns/log | bare write under a mutex "
                 "logs/s | CPU ns/log | composition alone logs/s | CPU ns/log | waits |\n");
@@ -281,7 +283,10 @@ int main(int argc, char **argv)
     cargs.push_back(nullptr);
 
     benchmark::Initialize(&cargc, cargs.data());
-    if (benchmark::ReportUnrecognizedArguments(cargc, cargs.data())) return 1;
+    if (benchmark::ReportUnrecognizedArguments(cargc, cargs.data())) {
+        zr::bench::remove_root(e);
+        return 1;
+    }
     TableReporter rep;
     benchmark::RunSpecifiedBenchmarks(&rep);
 

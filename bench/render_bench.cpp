@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "bench_env.hpp"
@@ -99,10 +100,9 @@ thread_local char t_floor[ZR_MESSAGE_BUF_SIZE];
 void check_floor(const char *what, int lib_n, const char *lib, int floor_n, const char *floor)
 {
     static std::mutex m;
+    static std::set<std::string> checked;
     std::lock_guard<std::mutex> lock(m);
-    static std::string reported;
-    if (reported.find(what) != std::string::npos) return;
-    reported += what;
+    if (!checked.insert(what).second) return;
     if (lib_n == floor_n && std::strcmp(lib, floor) == 0) return;
     zr::bench::env().notes.push_back(std::string(what) + ": the snprintf floor writes another text than the library (" +
                                      std::to_string(lib_n) + " vs " + std::to_string(floor_n) +
@@ -148,25 +148,31 @@ struct SessionValues {
     }
 };
 
+// The session end text of the default form, and its arguments.
+#define ZR_BENCH_SESSION_FMT                                                                                        \
+    "LONG LIFETIME SESSION: %s:%d(%s)->%s:%d(%s), APP/Protocol %s/%s, vr %s, policy %d, send packets %lld, send "  \
+    "bytes %lld, receive packets %lld, receive bytes %lld, zone from %s to %s, start time %04d-%02d-%02d "          \
+    "%02d:%02d:%02d, close time %04d-%02d-%02d %02d:%02d:%02d, %s, %s\n"
+#define ZR_BENCH_SESSION_ARGS(v, x, start, close)                                                                   \
+    "10.1.1.10", (v).t->src_port, (x).src_label, "203.0.113.7", (v).t->dst_port, (x).dst_label, (v).app,          \
+        (v).protocol, (x).vr_name, static_cast<int>((x).policy_id), static_cast<long long>((x).tx_packets),         \
+        static_cast<long long>((x).tx_bytes), static_cast<long long>((x).rx_packets),                               \
+        static_cast<long long>((x).rx_bytes), (x).src_zone, (x).dst_zone, (start).tm_year + 1900,                   \
+        (start).tm_mon + 1, (start).tm_mday, (start).tm_hour, (start).tm_min, (start).tm_sec,                       \
+        (close).tm_year + 1900, (close).tm_mon + 1, (close).tm_mday, (close).tm_hour, (close).tm_min,               \
+        (close).tm_sec, "session end", (x).end_detail
+
+// Header and body, the session times taken against the record's clock.
 int session_floor(char *out, const SessionValues &v)
 {
     const auto &x = v.t->session;
-    return std::snprintf(
-        out, ZR_MESSAGE_BUF_SIZE,
-        ZR_BENCH_HDR_FMT
-        "LONG LIFETIME SESSION: %s:%d(%s)->%s:%d(%s), APP/Protocol %s/%s, vr %s, policy %d, send packets %lld, "
-        "send bytes %lld, receive packets %lld, receive bytes %lld, zone from %s to %s, start time "
-        "%04d-%02d-%02d %02d:%02d:%02d, close time %04d-%02d-%02d %02d:%02d:%02d, %s, %s\n",
-        ZR_BENCH_HDR_ARGS(v.h), "10.1.1.10", v.t->src_port, x.src_label, "203.0.113.7", v.t->dst_port, x.dst_label,
-        v.app, v.protocol, x.vr_name, static_cast<int>(x.policy_id), static_cast<long long>(x.tx_packets),
-        static_cast<long long>(x.tx_bytes), static_cast<long long>(x.rx_packets), static_cast<long long>(x.rx_bytes),
-        x.src_zone, x.dst_zone, v.start.tm_year + 1900, v.start.tm_mon + 1, v.start.tm_mday, v.start.tm_hour,
-        v.start.tm_min, v.start.tm_sec, v.close.tm_year + 1900, v.close.tm_mon + 1, v.close.tm_mday, v.close.tm_hour,
-        v.close.tm_min, v.close.tm_sec, "session end", x.end_detail);
+    return std::snprintf(out, ZR_MESSAGE_BUF_SIZE, ZR_BENCH_HDR_FMT ZR_BENCH_SESSION_FMT, ZR_BENCH_HDR_ARGS(v.h),
+                         ZR_BENCH_SESSION_ARGS(v, x, v.start, v.close));
 }
 
-// The session text alone, as the format callback writes it behind the record on
-// the send path: the floor of the composition of a session log.
+// The text alone, as the format callback writes it behind the record on the send
+// path, with the two local time conversions it needs: the floor of composing a
+// session log.
 int session_body_floor(char *out, const SessionValues &v)
 {
     const auto &x = v.t->session;
@@ -174,17 +180,7 @@ int session_body_floor(char *out, const SessionValues &v)
     const time_t st = static_cast<time_t>(x.start_time), ct = static_cast<time_t>(x.close_time);
     localtime_r(&st, &start);
     localtime_r(&ct, &close);
-    return std::snprintf(
-        out, ZR_MESSAGE_BUF_SIZE,
-        "LONG LIFETIME SESSION: %s:%d(%s)->%s:%d(%s), APP/Protocol %s/%s, vr %s, policy %d, send packets %lld, "
-        "send bytes %lld, receive packets %lld, receive bytes %lld, zone from %s to %s, start time "
-        "%04d-%02d-%02d %02d:%02d:%02d, close time %04d-%02d-%02d %02d:%02d:%02d, %s, %s\n",
-        "10.1.1.10", v.t->src_port, x.src_label, "203.0.113.7", v.t->dst_port, x.dst_label, v.app, v.protocol,
-        x.vr_name, static_cast<int>(x.policy_id), static_cast<long long>(x.tx_packets),
-        static_cast<long long>(x.tx_bytes), static_cast<long long>(x.rx_packets), static_cast<long long>(x.rx_bytes),
-        x.src_zone, x.dst_zone, start.tm_year + 1900, start.tm_mon + 1, start.tm_mday, start.tm_hour, start.tm_min,
-        start.tm_sec, close.tm_year + 1900, close.tm_mon + 1, close.tm_mday, close.tm_hour, close.tm_min, close.tm_sec,
-        "session end", x.end_detail);
+    return std::snprintf(out, ZR_MESSAGE_BUF_SIZE, ZR_BENCH_SESSION_FMT, ZR_BENCH_SESSION_ARGS(v, x, start, close));
 }
 
 // Composing a session log (a write hook takes the record, nothing is written)
