@@ -26,6 +26,7 @@ struct Result {
     double cpu_ns = 0;
     double items_per_s = 0;
     std::map<std::string, double> counters;
+    std::map<std::string, double> cv;  // coefficient of variation across repetitions
 };
 
 // Keeps the median of every benchmark (or its single run) next to the usual console output.
@@ -35,6 +36,10 @@ public:
     {
         for (const auto &r : runs) {
             if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "cv") {
+                for (const auto &[k, c] : r.counters) results_[r.run_name.str()].cv[k] = c.value;
+                continue;
+            }
             const bool median = r.run_type == Run::RT_Aggregate && r.aggregate_name == "median";
             if (!median && r.run_type != Run::RT_Iteration) continue;
             const std::string name = r.run_name.str();
@@ -141,18 +146,21 @@ const char *verdict(double ratio, double goal_max)
 void print_pairs(const TableReporter &rep)
 {
     for (const auto &sec : sections()) {
-        std::printf("\n### %s\n\n| measured | ns/log | against | ns/log | ratio | goal | | alloc B/log | failed |\n"
-                    "|---|---:|---|---:|---:|---|---|---:|---:|\n",
+        std::printf("\n### %s\n\n| measured | ns/log | against | ns/log | ratio | cv | goal | | alloc B/log | "
+                    "failed |\n|---|---:|---|---:|---:|---:|---|---|---:|---:|\n",
                     sec.title);
         for (const auto &row : sec.rows) {
             const Result *r = rep.find(row.bench);
             if (!r) {
-                std::printf("| %s | skipped | %s | | | %s | | | |\n", row.what, row.against, row.goal);
+                std::printf("| %s | skipped | %s | | | | %s | | | |\n", row.what, row.against, row.goal);
                 continue;
             }
             const double ratio = counter(r, "ratio");
-            std::printf("| %s | %.0f | %s | %.0f | %.2f | %s | %s | %.1f | %.0f |\n", row.what, counter(r, "a_ns"),
-                        row.against, counter(r, "b_ns"), ratio, row.goal, verdict(ratio, row.goal_max),
+            const auto cv = r->cv.find("ratio");
+            char spread[16] = "";
+            if (cv != r->cv.end()) std::snprintf(spread, sizeof spread, "%.1f%%", cv->second * 100);
+            std::printf("| %s | %.0f | %s | %.0f | %.2f | %s | %s | %s | %.1f | %.0f |\n", row.what, counter(r, "a_ns"),
+                        row.against, counter(r, "b_ns"), ratio, spread, row.goal, verdict(ratio, row.goal_max),
                         counter(r, "a_alloc_B"), counter(r, "a_failed") + counter(r, "b_failed"));
         }
     }
@@ -241,7 +249,8 @@ void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstRe
     std::printf("\n## Results\n\nMachine: %ld CPUs (nproc), %s, kernel %s %s. Log FIFO pipe buffer: %d bytes.\n",
                 sysconf(_SC_NPROCESSORS_ONLN), cpu_model().c_str(), u.sysname, u.release, e.pipe_size);
     std::printf("\nPaired rows: both sides run in alternating batches in one thread; ns/log is CPU time of that thread, "
-                "the ratio is of the two sums; medians of the repetitions.\n");
+                "the ratio is of the two sums; medians of the repetitions, cv the ratio's coefficient of variation across "
+                "them.\n");
     print_pairs(rep);
     print_parts(rep);
     print_scaling(rep);
