@@ -240,6 +240,21 @@ TEST_F(ThreatReformat, BlockTranslatedUnknownCodesReadOther)
     EXPECT_NE(text().find(": 其他-其他\n"), std::string::npos) << text();
 }
 
+TEST_F(ThreatReformat, BlockTranslatedEmptyThreatNameStaysEmpty)
+{
+    // An empty text is no catalogue id: the catalogue would answer its header entry.
+    if (!translated_texts()) GTEST_SKIP() << "locale zh_CN.UTF-8 is missing";
+    set_text(t.threat_name, "");
+    for (uint32_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER}) {
+        SCOPED_TRACE(dest);
+        render(dest);
+        EXPECT_NE(text().find("威胁名称" + std::string(dest == ZR_DEST_THREAT_BLOCK ? 4 : 8, ' ') + ": \n"),
+                  std::string::npos)
+            << text();
+        EXPECT_EQ(text().find("Project-Id-Version"), std::string::npos);
+    }
+}
+
 TEST_F(ThreatReformat, BlockCutToTheRoom)
 {
     const int n = render(ZR_DEST_THREAT_BLOCK, 40);
