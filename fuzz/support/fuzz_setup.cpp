@@ -103,9 +103,13 @@ StoredRecord StoredRecord::build(std::span<const uint8_t> data, const Control &c
     rec.size_ = sizeof hdr + text_bytes;
     rec.bytes_.reset(new uint8_t[rec.size_]);
     std::memcpy(rec.bytes_.get(), &hdr, sizeof hdr);
-    const size_t given = std::min(text.size(), text_bytes);
-    std::memcpy(rec.bytes_.get() + sizeof hdr, text.data(), given);
-    std::memset(rec.bytes_.get() + sizeof hdr + given, 0, text_bytes - given);
+    // Stated text beyond the bytes given repeats them, so a short input still
+    // fills a whole record and its text members need not be terminated.
+    uint8_t *area = rec.bytes_.get() + sizeof hdr;
+    if (text.empty())
+        std::memset(area, 0, text_bytes);
+    else
+        for (size_t i = 0; i < text_bytes; ++i) area[i] = text[i % text.size()];
     return rec;
 }
 

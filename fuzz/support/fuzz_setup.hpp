@@ -51,8 +51,8 @@ struct Control {
 static_assert(sizeof(Control) == 16);
 
 // A stored record as the log daemon hands it over: header, then text_len bytes
-// when text_len is within the text area, else only the bytes the input had.
-// Owns an exactly sized heap block.
+// when text_len is within the text area (the text given, repeated to fill
+// them), else only the bytes the input had. Owns an exactly sized heap block.
 class StoredRecord {
 public:
     const zr_log_record_t *get() const { return reinterpret_cast<const zr_log_record_t *>(bytes_.get()); }
