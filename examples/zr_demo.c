@@ -15,9 +15,11 @@
 
 #define DEMO_MODULE 25
 #define DEMO_EVENT_ID 0x421c0418u
-#define DEMO_THREAT_PLAIN_ID 0x4b0c9402u /* no format callback: record in the caller's buffer */
+#define DEMO_THREAT_PLAIN_ID 0x460c9412u /* no format callback: record in the caller's buffer */
 #define DEMO_THREAT_CB_ID 0x54049401u    /* the record pointer is the tenth argument */
-#define DEMO_SENDS 8
+#define DEMO_SESSION_ID 0x44243640u      /* IPv4 session start with the user */
+#define DEMO_ZTNA_SESSION_ID 0x4424365bu /* the same for ZTNA receivers */
+#define DEMO_SENDS 10
 
 /* ---- the private root ---- */
 
@@ -57,6 +59,7 @@ struct reader {
     pthread_cond_t ready;
     int is_open;
     int read_count;
+    zr_log_record_t *stored[DEMO_SENDS]; /* what the log daemon would store */
 };
 
 /* Reads exactly len bytes, waiting up to 5 s for each part. */
@@ -115,6 +118,8 @@ static void *reader_main(void *arg)
         }
         if (read_full(rd->fd, rec.text, zr_log_record_len(rec.hdr.text_len) - ZR_LOG_HDR_SIZE) != 0) break;
         print_record(&rec);
+        rd->stored[rd->read_count] = malloc(sizeof rec);
+        if (rd->stored[rd->read_count]) memcpy(rd->stored[rd->read_count], &rec, sizeof rec);
         rd->read_count++;
     }
     close(rd->fd);
@@ -149,6 +154,82 @@ static int send_caller_built(void)
     return zr_syslog_buf_write(&rec, zr_log_record_len(rec.hdr.text_len));
 }
 
+/* ---- rendering stored records for remote receivers ---- */
+
+enum { BY_DISPATCH, BY_DESTINATION_KEY };
+
+struct destination {
+    const char *name;
+    int how;        /* the dispatch for a syslog server, or the callback of a destination key */
+    uint32_t key;   /* destination key for BY_DESTINATION_KEY */
+    uint16_t format_type;
+};
+
+static const struct destination destinations[] = {
+    {"default server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_DEFAULT},
+    {"ZTNA server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_ZTNA},
+    {"SGCC S5000 server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000},
+    {"SGCC S6000 server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S6000},
+    {"threat block (key 5)", BY_DESTINATION_KEY, ZR_DEST_THREAT_BLOCK, ZR_FORMAT_DEFAULT},
+    {"threat header (key 11)", BY_DESTINATION_KEY, ZR_DEST_THREAT_HEADER, ZR_FORMAT_DEFAULT},
+    {"key=value (key 12)", BY_DESTINATION_KEY, ZR_DEST_KV, ZR_FORMAT_DEFAULT},
+};
+
+static void demo_server(zr_log_server_cfg_t *server, uint16_t format_type)
+{
+    static const uint8_t mac[6] = {0x00, 0x1c, 0x54, 0xab, 0xcd, 0xef};
+    memset(server, 0, sizeof *server);
+    server->facility = 23;
+    server->format_type = format_type;
+    snprintf(server->device_ipv4, sizeof server->device_ipv4, "%s", "192.0.2.1");
+    memcpy(server->device_mac, mac, sizeof mac);
+}
+
+/* One message for one destination: its length, or -1/0 when nothing goes there. The
+ * log daemon stamps the configured severity, then renders through the standard fill. */
+static int render_for(zr_log_record_t *rec, const struct destination *d, char *out)
+{
+    zr_log_server_cfg_t server;
+    struct tm tm;
+    time_t when = (time_t)rec->hdr.timestamp;
+    localtime_r(&when, &tm);
+    demo_server(&server, d->format_type);
+    rec->hdr.severity = zr_syslog_get_severity(rec->hdr.log_id);
+    if (d->how == BY_DISPATCH)
+        return zr_vsyslog_directly_encap_buf(rec, 0, out, "SN2026DEMO", "", "fw-demo", "demo", 0, &tm,
+                                             (uint64_t)when, &server, 0);
+
+    zr_log_reformat_cb cb = zr_syslog_lookup_log_reformat_cb(rec->hdr.log_id, d->key, d->format_type);
+    if (!cb) return -1;
+    zr_reformat_ctx_t ctx;
+    memset(&ctx, 0, sizeof ctx);
+    ctx.record = rec;
+    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
+    ctx.record_tm = tm;
+    ctx.record_time = rec->hdr.timestamp;
+    snprintf(ctx.serial_number, sizeof ctx.serial_number, "%s", "SN2026DEMO");
+    snprintf(ctx.host_name, sizeof ctx.host_name, "%s", "fw-demo");
+    snprintf(ctx.device_tag, sizeof ctx.device_tag, "%s", "demo");
+    ctx.server = &server;
+    return cb(&ctx, out, ZR_LOG_TEXT_SIZE, d->key, d->format_type);
+}
+
+/* Every remote form a stored record takes; returns how many messages it made. */
+static int render_stored(zr_log_record_t *rec)
+{
+    static char out[ZR_LOG_TEXT_SIZE];
+    int made = 0;
+    printf("\nrendered 0x%08x:\n", rec->hdr.log_id);
+    for (size_t i = 0; i < sizeof destinations / sizeof destinations[0]; i++) {
+        int n = render_for(rec, &destinations[i], out);
+        if (n <= 0) continue;
+        made++;
+        printf("  -> %s:\n%.*s%s", destinations[i].name, n, out, out[n - 1] == '\n' ? "" : "\n");
+    }
+    if (!made) printf("  (no remote form)\n");
+    return made;
+}
+
 /* ---- threat logs ---- */
 
 static void fill_threat(zr_threat_log_hdr_t *t, const char *name)
@@ -180,21 +261,6 @@ static void fill_threat(zr_threat_log_hdr_t *t, const char *name)
     memcpy(t->payload, payload, sizeof payload - 1);
 }
 
-/* The remote forms of a stored threat record: labelled block and key=value line. */
-static void render_threat(const zr_log_record_t *rec)
-{
-    static char out[ZR_LOG_TEXT_SIZE];
-    zr_reformat_ctx_t ctx;
-    memset(&ctx, 0, sizeof ctx);
-    ctx.record = rec;
-    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
-    ctx.record_time = rec->hdr.timestamp;
-    if (zr_syslog_threat_log_reformat(&ctx, out, (int)sizeof out, ZR_DEST_THREAT_BLOCK, 0) > 0)
-        printf("render 0x%08x, label block:\n%s\n", rec->hdr.log_id, out);
-    if (zr_syslog_threat_log_reformat(&ctx, out, (int)sizeof out, ZR_DEST_KV, 0) > 0)
-        printf("render 0x%08x, key=value:\n%s\n", rec->hdr.log_id, out);
-}
-
 /* A caller-owned buffer for the threat composer: header, threat record, text. */
 static union {
     zr_log_record_t rec; /* alignment for the header */
@@ -223,6 +289,17 @@ static int send_threat_by_pointer(void)
                      "ssh-lure", 22, "", "", "", "", "", "", "", (const char *)(const void *)&threat);
 }
 
+/* ---- traffic session logs: the daemon's arguments, in the order its format consumes them ---- */
+
+static int send_session(uint32_t log_id)
+{
+    return zr_syslog(log_id, "%u %s %s %s %s %d %s %u %d %s %d %d %u %d %s %s %s %d %s %d %s",
+                     0xC0A80101u, "radius1", "alice", "pc-7", "001c-54ab-cdef", 40000, "lan", /* source */
+                     0x0A000002u, 443, "wan",                                                  /* destination */
+                     6, 1, 12u, 2,                          /* protocol, subtype, policy, action */
+                     "trust-vr", "trust", "untrust", 0, "allow-web", 2, "www.example.com");
+}
+
 static void *worker_main(void *arg)
 {
     int *result = arg;
@@ -237,6 +314,7 @@ int main(void)
     static const char *const send_names[DEMO_SENDS] = {
         "zr_syslog", "zr_vsyslog", "zr_syslog_with_format_type", "zr_thread_vsyslog", "zr_syslog_test",
         "zr_syslog_buf_write", "zr_vsyslog_threat", "zr_syslog (threat pointer)",
+        "zr_syslog (session)", "zr_syslog (ZTNA session)",
     };
     int results[DEMO_SENDS] = {0}, sent = 0;
 
@@ -265,16 +343,24 @@ int main(void)
     results[4] = zr_syslog_test(DEMO_EVENT_ID, "zr_syslog_test probe");
     results[5] = send_caller_built();
     results[6] = send_threat_from_buffer();
-    results[7] = send_threat_by_pointer(); /* stays in this thread's log_send_buf */
+    results[7] = send_threat_by_pointer();
+    results[8] = send_session(DEMO_SESSION_ID);
+    results[9] = send_session(DEMO_ZTNA_SESSION_ID);
 
     pthread_join(reader_thread, NULL);
     for (int i = 0; i < DEMO_SENDS; i++) {
         printf("%-28s -> %d\n", send_names[i], results[i]);
         sent += results[i] > 0;
     }
-    if (results[6] > 0) render_threat(&threat_buf.rec);
-    if (results[7] > 0) render_threat(&log_send_buf);
-    printf("zr_demo: sent %d, read %d\n", sent, rd.read_count);
+
+    /* As the log daemon does: every stored record, for every kind of receiver. */
+    int rendered = 0;
+    for (int i = 0; i < rd.read_count; i++) {
+        if (!rd.stored[i]) continue;
+        rendered += render_stored(rd.stored[i]);
+        free(rd.stored[i]);
+    }
+    printf("\nzr_demo: sent %d, read %d, rendered %d messages\n", sent, rd.read_count, rendered);
     zr_syslog_release();
     remove_root();
     return rd.read_count == sent && sent == DEMO_SENDS ? 0 : 1;

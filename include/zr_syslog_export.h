@@ -6,10 +6,14 @@
 #define ZR_API __attribute__((visibility("default")))
 #define ZR_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
 #define ZR_WEAK __attribute__((weak))
+/* The result keeps the conversions of the format passed as argument n, so the
+ * compiler checks the arguments of a translated format against the original. */
+#define ZR_FORMAT_ARG(n) __attribute__((format_arg(n)))
 #else
 #define ZR_API
 #define ZR_PRINTF(fmt_index, first_arg)
 #define ZR_WEAK
+#define ZR_FORMAT_ARG(n)
 #endif
 
 #ifdef __cplusplus

@@ -78,12 +78,12 @@ ZR_API const char *zr_syslog_get_server_format_type_str(uint32_t value); /* "" a
  * The result is the catalogue's text or the argument itself; never modify or free it. */
 
 /* Translated through the default text domain when _system_language is 2. */
-ZR_API const char *LOG_TR(const char *msgid);
+ZR_API const char *LOG_TR(const char *msgid) ZR_FORMAT_ARG(1);
 /* MSG_TR_EX(_ui_language, msg). */
-ZR_API const char *MSG_TR(const char *msg);
+ZR_API const char *MSG_TR(const char *msg) ZR_FORMAT_ARG(1);
 /* Sets the thread's global_mgi_errno from the message-number table when msg is listed,
  * then translates: language 0 as LOG_TR, 2 through the catalogue, else msg as written. */
-ZR_API const char *MSG_TR_EX(int language, const char *msg);
+ZR_API const char *MSG_TR_EX(int language, const char *msg) ZR_FORMAT_ARG(2);
 
 /* One entry of the message-number table. */
 typedef struct zr_msg_errno {

@@ -1,4 +1,5 @@
 // Record composition in the thread's send buffer. Nothing here allocates.
+#include "syslog/registry/format_callback.hpp"
 #include "syslog/transport/composer.hpp"
 
 #include <climits>
@@ -76,7 +77,7 @@ int fill_plain_text(char *text, const char *fmt, va_list ap)
 {
     int n = format_text(text, fmt, ap);
     if (n > static_cast<int>(kMaxTextChars)) {
-        std::printf("The length of msg is more than %d, the msg is:\n%s\n", static_cast<int>(ZR_LOG_TEXT_SIZE), text);
+        warn_cut_text(static_cast<int>(ZR_LOG_TEXT_SIZE), text);
         n = static_cast<int>(kMaxTextChars);
     }
     return n;

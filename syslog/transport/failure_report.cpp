@@ -40,10 +40,6 @@ std::atomic<int64_t> last_time{0};
 std::atomic<int> failed_count{0};
 std::atomic<int64_t> failed_time{0};
 
-// The summary text in the system language; the attribute lets the compiler
-// check the arguments against the untranslated format.
-__attribute__((format_arg(1))) const char *summary_format(const char *msgid) { return LOG_TR(msgid); }
-
 // Sends the summary of `count` failures, stamped like the failed record.
 bool send_failure_summary(const zr_log_hdr_t &failed, int count)
 {
@@ -58,7 +54,7 @@ bool send_failure_summary(const zr_log_hdr_t &failed, int count)
     msg->hdr.vsys_id = failed.vsys_id;
     msg->hdr.sender_app_id = failed.sender_app_id;
     msg->hdr.timestamp = failed.timestamp;
-    int n = std::snprintf(msg->text, kSummaryTextSize, summary_format("Send log failed %d times in 10 seconds\n"), count);
+    int n = std::snprintf(msg->text, kSummaryTextSize, LOG_TR("Send log failed %d times in 10 seconds\n"), count);
     if (n < 0) n = 0;
     if (static_cast<uint32_t>(n) >= kSummaryTextSize) n = kSummaryTextSize - 1;  // cut text
     msg->hdr.text_len = static_cast<uint32_t>(n) + 1;

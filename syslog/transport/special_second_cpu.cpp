@@ -30,11 +30,7 @@ int send_to_second_cpu(void *record, uint32_t log_id, uint16_t destination, uint
     std::memcpy(&hdr, record, sizeof hdr);
     const int length = tagged_offset(hdr);
     if (zr_vsyslog_2scpu_insert_tag(record, &tag, length) != 0) {
-        // The catalogue keeps the conversions of the text (msgfmt checks c-format entries).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wformat-nonliteral"
         console_print(MSG_TR("Error: buffer size should be between %u-%u\n"), 0u, ZR_LOG_RECORD_MAX);
-#pragma GCC diagnostic pop
         return -1;
     }
     const int r = log_writetossm_func(record, static_cast<uint32_t>(length) + 4, destination);

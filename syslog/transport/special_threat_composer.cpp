@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syslog/registry/format_callback.hpp"
 #include "syslog/format/security/threat_record.hpp"
 #include "syslog/transport/composer.hpp"
 #include "syslog/transport/log_record.hpp"
@@ -43,7 +44,7 @@ int vsyslog_threat_va(char *buffer, uint16_t vsys_id, uint32_t log_id, const cha
             int n = std::vsnprintf(message, kThreatTextRoom, fmt, ap);
             if (n > 0) {
                 if (n >= kThreatTextRoom) {
-                    std::printf("The length of msg is more than %d, the msg is:\n%s\n", kThreatTextRoom, message);
+                    warn_cut_text(kThreatTextRoom, message);
                     n = kThreatTextRoom - 1;
                 }
                 hdr.text_len = static_cast<uint32_t>(n) + kThreatRecordSize;

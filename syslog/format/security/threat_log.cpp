@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "syslog/registry/format_callback.hpp"
 #include "syslog/format/security/threat_record.hpp"
 
 extern "C" {
@@ -99,10 +100,7 @@ int threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_le
     const int n = std::vsnprintf(text, static_cast<size_t>(room), fmt, args);
     va_end(args);
 
-    if (n < 0) return -1;
-    if (n < room) return used + n;
-    std::printf("The length of msg is more than %d, the msg is:\n%s\n", room, text);
-    return used + room - 1;
+    return format_callback_result(used, n, room, text);
 }
 
 }  // namespace

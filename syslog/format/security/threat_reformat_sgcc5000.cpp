@@ -15,10 +15,6 @@ namespace {
 
 constexpr size_t kS5000TextSize = 64;
 
-// The body format may be replaced by the catalogue; the attribute lets the
-// compiler check the arguments against the untranslated form.
-__attribute__((format_arg(1))) const char *translated_format(const char *format) { return LOG_TR(format); }
-
 // IPv6 in upper case without brackets; any other family as the first four bytes
 // in their stored order.
 const char *s5000_address(uint8_t family, const uint8_t (&addr)[16], char (&text)[kS5000TextSize])
@@ -49,7 +45,7 @@ int threat_log_sgcc5000_reformat(const zr_reformat_ctx_t *ctx, char *out, int si
     char dst[kS5000TextSize];
     const int room = size - h;
     // Room minus one: the body is cut to room - 2 characters, leaving the newline's place.
-    const int n = snprintf(out + h, static_cast<size_t>(room - 1), translated_format("3 2 %s %s %s %u %s %u"),
+    const int n = snprintf(out + h, static_cast<size_t>(room - 1), LOG_TR("3 2 %s %s %s %u %s %u"),
                            protocol, s.threat_name.c_str(), s5000_address(t.src_family, t.src_addr, src),
                            static_cast<unsigned>(t.src_port), s5000_address(t.dst2_family, t.dst2_addr, dst),
                            static_cast<unsigned>(t.dst2_port));

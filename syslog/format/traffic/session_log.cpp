@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syslog/registry/format_callback.hpp"
 #include "syslog/format/traffic/session_layouts.hpp"
 #include "syslog/format/traffic/session_text.hpp"
 #include "zr_syslog.h"
@@ -31,10 +32,7 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
     char *text = buf + kRecord;
     const SessionForm form = rec.session.policy_type == kZtnaPolicyType ? SessionForm::Ztna : SessionForm::Standard;
     const int n = local_session_text(log_id, rec, form, text, static_cast<size_t>(room));
-    if (n < 0) return -1;
-    if (n < room) return kRecord + n;
-    std::printf("The length of msg is more than %d, the msg is:\n%s\n", room, text);
-    return kRecord + room - 1;
+    return format_callback_result(kRecord, n, room, text);
 }
 
 }  // namespace

@@ -14,10 +14,6 @@
 
 #define ZR_TEXT(view) static_cast<int>((view).size()), (view).data()
 
-// The translation keeps the arguments of its message id: let the compiler check
-// the customer bodies against the ids.
-extern "C" const char *LOG_TR(const char *msgid) __attribute__((format_arg(1)));
-
 namespace zr {
 namespace {
 
