@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 // Linked with --wrap: every registration of the module init functions passes
@@ -36,6 +37,11 @@ void make_root()
     }
     for (const char *sub : {"/etc", "/flash", "/run"}) mkdir((std::string(root) + sub).c_str(), 0700);
     setenv("ZR_SYSLOG_ROOT", root, 1);
+    static std::string made = root;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(made, ec);
+    });
 }
 
 }  // namespace
