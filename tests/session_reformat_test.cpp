@@ -285,18 +285,34 @@ TEST_F(SessionReformat, BodyIsCutToTheRoomAfterTheHeader)
     EXPECT_EQ(std::string(out.data()), common_header(*rec) + "LONG LIFE");
 }
 
-TEST_F(SessionReformat, StoredRecordShorterThanTheSessionRecordIsRefused)
+TEST_F(SessionReformat, StoredRecordWithoutAWholeSessionRecordIsRefused)
 {
-    auto rec = stored(0x4424363d, ipv4_session(7));
-    rec->hdr.private_len = kRecord - 1;
-    zr_reformat_ctx_t ctx = context(*rec);
-    char out[2048];
-    EXPECT_EQ(zr_syslog_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 0), -1);
-    EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), 0);  // not its id
-    rec->hdr.log_id = 0x44243640;
-    EXPECT_EQ(zr_syslog_sgcc5000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 1), -1);
-    EXPECT_EQ(zr_syslog_sgcc6000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 2), -1);
-    EXPECT_EQ(zr_syslog_traffic_session_log_reformat_for_orlan(&ctx, out, sizeof out, 12, 0), -1);
+    // Stated lengths (0: keep the stored one) of records that carry no whole
+    // session record within their text.
+    const struct {
+        uint32_t private_len;
+        uint32_t text_len;
+    } lengths[] = {
+        {kRecord - 1, 0},
+        {kRecord, kRecord - 1},  // the private part runs past the text
+        {kRecord, 0u + ZR_LOG_TEXT_SIZE + 1},  // more text than a record holds
+    };
+    for (const auto &l : lengths) {
+        SCOPED_TRACE(testing::Message() << l.private_len << "/" << l.text_len);
+        auto rec = stored(0x4424363d, ipv4_session(7));
+        rec->hdr.private_len = l.private_len;
+        if (l.text_len != 0) rec->hdr.text_len = l.text_len;
+        zr_reformat_ctx_t ctx = context(*rec);
+        char out[2048];
+        EXPECT_EQ(zr_syslog_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 0), -1);
+        EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), 0);  // not its id
+        EXPECT_EQ(zr_syslog_traffic_session_log_reformat_for_orlan(&ctx, out, sizeof out, 12, 0), -1);
+        rec->hdr.log_id = 0x44243640;
+        EXPECT_EQ(zr_syslog_sgcc5000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 1), -1);
+        EXPECT_EQ(zr_syslog_sgcc6000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 2), -1);
+        rec->hdr.log_id = 0x44243657;
+        EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), -1);
+    }
 }
 
 TEST_F(SessionReformat, SgccS5000Form)
