@@ -85,7 +85,9 @@ int dispatch(const DispatchInput &in, char *out)
     if (cb != nullptr) {
         const int r = cb(&ctx, out, static_cast<int>(ZR_MESSAGE_BUF_SIZE), ZR_DEST_STANDARD,
                          static_cast<uint16_t>(server_format));
-        return r >= 0 ? r : -1;
+        if (r < 0) return -1;
+        if (r == 0) out[0] = '\0';  // "not rendered" is an empty message, also as a C string
+        return r;
     }
     return render_standard_form(ctx, out);
 }
