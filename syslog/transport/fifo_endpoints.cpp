@@ -97,7 +97,7 @@ ssize_t write_record(int fd, const void *record, uint32_t len)
     return write(fd, record, len);
 }
 
-ssize_t write_log_fifo(const void *record, uint32_t len)
+ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen)
 {
     ssize_t r;
     int err;
@@ -106,7 +106,7 @@ ssize_t write_log_fifo(const void *record, uint32_t len)
         int fd = log_fifo_ref().load(std::memory_order_relaxed);
         r = write_record(fd, record, len);
         err = errno;
-        if (r < 0 && err == EPIPE) {
+        if (r < 0 && err == EPIPE && reopen) {
             close(fd);
             log_fifo_ref().store(-1, std::memory_order_relaxed);
         }

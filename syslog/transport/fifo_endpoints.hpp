@@ -56,9 +56,11 @@ inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fif
 // (no syscall).
 ssize_t write_record(int fd, const void *record, uint32_t len);
 
-// write_record on log_fifo under zr_syslog_write_fifo_lock. A descriptor whose
-// reader has gone (EPIPE) is closed, so the next send opens the FIFO again.
-ssize_t write_log_fifo(const void *record, uint32_t len);
+// write_record on log_fifo under zr_syslog_write_fifo_lock. With reopen, a
+// descriptor whose reader has gone (EPIPE) is closed, so the next send opens the
+// FIFO again; callers that never open it keep the descriptor, which serves again
+// once a reader is back.
+ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen = true);
 
 // Opens log_fifo write-only under the lock when it is closed. Returns false with
 // errno set when the open failed for another reason than a missing reader (ENXIO).
