@@ -29,6 +29,10 @@ char g_localdb_fifo_os_path[PATH_MAX];
 bool set_path(char (&name)[ZR_LOG_FIFO_PATH_SIZE], char (&os_path)[PATH_MAX], const char *path)
 {
     std::snprintf(name, sizeof name, "%s", path);
+    if (name[0] == '\0') {  // no path: nothing to resolve, not the root itself
+        os_path[0] = '\0';
+        return true;
+    }
     return resolve_path(os_path, sizeof os_path, name);
 }
 

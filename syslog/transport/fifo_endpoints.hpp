@@ -21,7 +21,7 @@ const char *localdb_fifo_os_path();
 
 // Sets log_fifo_path / log_localdb_fifo_path (cut to 63 characters) and their
 // resolved forms; false (resolved form empty, errno ENAMETOOLONG) when root +
-// path does not fit.
+// path does not fit. An empty path leaves the resolved form empty too.
 bool set_log_fifo_path(const char *path);
 bool set_localdb_fifo_path(const char *path);
 
