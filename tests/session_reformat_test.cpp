@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +186,54 @@ TEST_F(SessionReformat, DefaultFormatShortAndAclTexts)
                                     "sequence 4, acl profile pass\n");
 }
 
+// Every session id's format callback, and each reformatter under exactly its
+// (destination key, format type) keys: 28 format and 44 reformat registrations.
+TEST_F(SessionReformat, RegistrationsOfEverySessionId)
+{
+    const uint32_t session_ids[] = {
+        0x4424360b, 0x4424360c, 0x44243613, 0x44243618, 0x44243619, 0x44243625, 0x44243627, 0x44243633, 0x44243634,
+        0x44243635, 0x44243636, 0x44243637, 0x4424363d, 0x4424363e, 0x4424363f, 0x44243640, 0x44243641, 0x44243646,
+        0x44243657, 0x44243658, 0x44243659, 0x4424365a, 0x4424365b, 0x4424365c, 0x4424365d, 0x4424365e, 0x4424365f,
+        0x44243660};
+    auto in = [](std::initializer_list<uint32_t> ids, uint32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    auto expected = [&](uint32_t id, uint32_t dest, uint32_t ft) -> zr_log_reformat_cb {
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_DEFAULT && id <= 0x44243646)
+            return zr_syslog_traffic_session_log_reformat;
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_ZTNA && id >= 0x44243657)
+            return zr_syslog_ztna_traffic_session_log_reformat;
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_SGCC_S6000 &&
+            in({0x4424363e, 0x44243640, 0x44243634, 0x44243636}, id))
+            return zr_syslog_sgcc6000_traffic_session_log_reformat;
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_SGCC_S5000 && in({0x44243640, 0x44243636}, id))
+            return zr_syslog_sgcc5000_traffic_session_log_reformat;
+        if (dest == ZR_DEST_KV && ft == ZR_FORMAT_DEFAULT &&
+            in({0x44243636, 0x44243634, 0x44243635, 0x44243637, 0x44243633, 0x44243640, 0x4424363e, 0x4424363f,
+                0x44243641, 0x4424363d},
+               id))
+            return zr_syslog_traffic_session_log_reformat_for_orlan;
+        return nullptr;
+    };
+    const std::pair<uint32_t, uint32_t> keys[] = {{ZR_DEST_STANDARD, ZR_FORMAT_DEFAULT},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S6000},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_CUCC},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_ZTNA},
+                                                  {ZR_DEST_KV, ZR_FORMAT_DEFAULT}};
+    int reformat_count = 0;
+    for (uint32_t id : session_ids) {
+        EXPECT_EQ(zr_syslog_loopup_log_format_cb(id), zr_syslog_traffic_session_log_format) << std::hex << id;
+        for (const auto &[dest, ft] : keys) {
+            const zr_log_reformat_cb want = expected(id, dest, ft);
+            EXPECT_EQ(zr_syslog_lookup_log_reformat_cb(id, dest, ft), want)
+                << std::hex << id << std::dec << " key " << dest << " format " << ft;
+            reformat_count += want != nullptr;
+        }
+    }
+    EXPECT_EQ(reformat_count, 44);
+}
+
 TEST_F(SessionReformat, IdsWithoutADefaultFormRenderNothing)
 {
     for (uint32_t id : {0x4424360bu, 0x4424360cu, 0x44243613u, 0x44243618u, 0x44243619u, 0x44243625u, 0x44243627u}) {
@@ -235,18 +285,34 @@ TEST_F(SessionReformat, BodyIsCutToTheRoomAfterTheHeader)
     EXPECT_EQ(std::string(out.data()), common_header(*rec) + "LONG LIFE");
 }
 
-TEST_F(SessionReformat, StoredRecordShorterThanTheSessionRecordIsRefused)
+TEST_F(SessionReformat, StoredRecordWithoutAWholeSessionRecordIsRefused)
 {
-    auto rec = stored(0x4424363d, ipv4_session(7));
-    rec->hdr.private_len = kRecord - 1;
-    zr_reformat_ctx_t ctx = context(*rec);
-    char out[2048];
-    EXPECT_EQ(zr_syslog_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 0), -1);
-    EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), 0);  // not its id
-    rec->hdr.log_id = 0x44243640;
-    EXPECT_EQ(zr_syslog_sgcc5000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 1), -1);
-    EXPECT_EQ(zr_syslog_sgcc6000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 2), -1);
-    EXPECT_EQ(zr_syslog_traffic_session_log_reformat_for_orlan(&ctx, out, sizeof out, 12, 0), -1);
+    // Stated lengths (0: keep the stored one) of records that carry no whole
+    // session record within their text.
+    const struct {
+        uint32_t private_len;
+        uint32_t text_len;
+    } lengths[] = {
+        {kRecord - 1, 0},
+        {kRecord, kRecord - 1},  // the private part runs past the text
+        {kRecord, 0u + ZR_LOG_TEXT_SIZE + 1},  // more text than a record holds
+    };
+    for (const auto &l : lengths) {
+        SCOPED_TRACE(testing::Message() << l.private_len << "/" << l.text_len);
+        auto rec = stored(0x4424363d, ipv4_session(7));
+        rec->hdr.private_len = l.private_len;
+        if (l.text_len != 0) rec->hdr.text_len = l.text_len;
+        zr_reformat_ctx_t ctx = context(*rec);
+        char out[2048];
+        EXPECT_EQ(zr_syslog_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 0), -1);
+        EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), 0);  // not its id
+        EXPECT_EQ(zr_syslog_traffic_session_log_reformat_for_orlan(&ctx, out, sizeof out, 12, 0), -1);
+        rec->hdr.log_id = 0x44243640;
+        EXPECT_EQ(zr_syslog_sgcc5000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 1), -1);
+        EXPECT_EQ(zr_syslog_sgcc6000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 2), -1);
+        rec->hdr.log_id = 0x44243657;
+        EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), -1);
+    }
 }
 
 TEST_F(SessionReformat, SgccS5000Form)
