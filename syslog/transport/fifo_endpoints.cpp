@@ -29,6 +29,10 @@ char g_localdb_fifo_os_path[PATH_MAX];
 bool set_path(char (&name)[ZR_LOG_FIFO_PATH_SIZE], char (&os_path)[PATH_MAX], const char *path)
 {
     std::snprintf(name, sizeof name, "%s", path);
+    if (name[0] == '\0') {  // no path: nothing to resolve, not the root itself
+        os_path[0] = '\0';
+        return true;
+    }
     return resolve_path(os_path, sizeof os_path, name);
 }
 
@@ -97,7 +101,7 @@ ssize_t write_record(int fd, const void *record, uint32_t len)
     return write(fd, record, len);
 }
 
-ssize_t write_log_fifo(const void *record, uint32_t len)
+ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen)
 {
     ssize_t r;
     int err;
@@ -106,7 +110,7 @@ ssize_t write_log_fifo(const void *record, uint32_t len)
         int fd = log_fifo_ref().load(std::memory_order_relaxed);
         r = write_record(fd, record, len);
         err = errno;
-        if (r < 0 && err == EPIPE) {
+        if (r < 0 && err == EPIPE && reopen) {
             close(fd);
             log_fifo_ref().store(-1, std::memory_order_relaxed);
         }

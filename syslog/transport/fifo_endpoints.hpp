@@ -21,7 +21,7 @@ const char *localdb_fifo_os_path();
 
 // Sets log_fifo_path / log_localdb_fifo_path (cut to 63 characters) and their
 // resolved forms; false (resolved form empty, errno ENAMETOOLONG) when root +
-// path does not fit.
+// path does not fit. An empty path leaves the resolved form empty too.
 bool set_log_fifo_path(const char *path);
 bool set_localdb_fifo_path(const char *path);
 
@@ -56,9 +56,11 @@ inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fif
 // (no syscall).
 ssize_t write_record(int fd, const void *record, uint32_t len);
 
-// write_record on log_fifo under zr_syslog_write_fifo_lock. A descriptor whose
-// reader has gone (EPIPE) is closed, so the next send opens the FIFO again.
-ssize_t write_log_fifo(const void *record, uint32_t len);
+// write_record on log_fifo under zr_syslog_write_fifo_lock. With reopen, a
+// descriptor whose reader has gone (EPIPE) is closed, so the next send opens the
+// FIFO again; callers that never open it keep the descriptor, which serves again
+// once a reader is back.
+ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen = true);
 
 // Opens log_fifo write-only under the lock when it is closed. Returns false with
 // errno set when the open failed for another reason than a missing reader (ENXIO).
