@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "zr_syslog_platform.h"
+#include "zr_syslog_special.h"
 
 char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
@@ -166,5 +167,10 @@ void adopt_thread_fifo(int fd)
 }
 
 void ignore_sigpipe() { signal(SIGPIPE, SIG_IGN); }
+
+void fit_largest_localdb_message(int fd)
+{
+    if (fd >= 0) fcntl(fd, F_SETPIPE_SZ, static_cast<int>(ZR_LOCALDB_MSG_BUF_SIZE));
+}
 
 }  // namespace zr

@@ -35,6 +35,11 @@ bool make_fifo(const char *os_path);
 int open_fifo_rdwr(const char *os_path);
 int open_fifo_wronly(const char *os_path);
 
+// Local-database messages go in one write and are refused rather than torn when
+// they do not fit, so their pipe is grown to hold the largest one. Where the system
+// does not allow it, the pipe keeps its size and the largest messages are refused.
+void fit_largest_localdb_message(int fd);
+
 class MutexLock {
 public:
     explicit MutexLock(pthread_mutex_t &m) : m_(m) { pthread_mutex_lock(&m_); }

@@ -167,6 +167,7 @@ extern "C" void zr_syslog_localdb_init(void)
     }
     int fd = open_fifo_rdwr(path);
     int err = errno;
+    fit_largest_localdb_message(fd);
     int old = log_localdb_fifo;
     log_localdb_fifo = fd;
     if (old >= 0 && old != fd) close(old);

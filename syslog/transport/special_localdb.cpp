@@ -61,6 +61,7 @@ int write_message(const char *msg, uint32_t len) {
                 console_print("SYSLOG: cannot open localdb fifo, errno: %d\n", errno);
                 return kCannotOpen;
             }
+            fit_largest_localdb_message(log_localdb_fifo);
         }
         r = write_record(log_localdb_fifo, msg, len);
         if (r < 0 && errno == EPIPE) {
