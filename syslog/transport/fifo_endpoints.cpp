@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "zr_syslog_platform.h"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 
 char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];

@@ -11,7 +11,7 @@
 
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog_platform.h"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 
 pthread_mutex_t zr_syslog_write_localdb_msg_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
 
