@@ -98,11 +98,11 @@ protected:
     }
 
     // The dispatch for a server of format type ft; rc receives its result.
-    std::string render(const zr_log_record_t &rec, uint16_t ft, int *rc = nullptr) {
+    std::string render(const zr_log_record_t &rec, uint16_t ft, int *rc = nullptr, uint8_t short_header = 0) {
         server.format_type = ft;
         std::vector<char> out(kOut, '\0');
         const int n = zr_fill_standard_log_2_buff(kTraffic, &rec, out.data(), "SN0001", "", "fw1", "tag", &tm,
-                                                  static_cast<time_t>(kRecordTime), &server, 0);
+                                                  static_cast<time_t>(kRecordTime), &server, short_header);
         if (rc) *rc = n;
         EXPECT_EQ(n < 0 ? 0u : static_cast<size_t>(n), std::strlen(out.data()));
         return out.data();
@@ -162,6 +162,55 @@ TEST_F(SessionReformat, DefaultFormatEndTextsOnTheRecordClock)
     rec = stored(0x44243641, user);
     EXPECT_NE(render(*rec, ZR_FORMAT_DEFAULT).find("policy 21, user alice@-, host -, mac , send packets"),
               std::string::npos);
+}
+
+// One stored session log behind each form of the common header. "{usec}"
+// stands for the six microsecond digits, which come from the current time.
+TEST_F(SessionReformat, EveryCommonHeaderFormThroughTheDispatch)
+{
+    const struct {
+        const char *name;
+        uint32_t header_style, header_flags, compact_id_high;
+        uint8_t short_header;
+        long gmtoff;
+        const char *header;
+    } forms[] = {
+        {"BSD, the day padded by %2d", 0, 0, 0, 0, 28800, "<190>Nov  5 08:13:20 SN0001(tag)"},
+        {"RFC 3339 east", 0, 1, 0, 0, 19800, "<190>2023-11-05T08:13:20.{usec}+05:30 SN0001(tag)"},
+        {"RFC 3339 west", 0, 1, 0, 0, -12600, "<190>2023-11-05T08:13:20.{usec}-03:30 SN0001(tag)"},
+        {"RFC 3339 UTC", 0, 1, 0, 0, 0, "<190>2023-11-05T08:13:20.{usec}Z SN0001(tag)"},
+        {"short, with the host name", 0, 0, 0, 1, 28800, "<190>Nov  5 08:13:20 fw1"},
+        {"host and priority tag", 0, 2, 0, 0, 28800, "<190>Nov  5 08:13:20 SN0001(tag)[h:fw1][p:6]"},
+        {"compact", 4, 3, 1, 0, 28800, "<190>Nov  5 08:13:20 65541"},
+    };
+    const std::string tail =
+        " 44243640 Traffic@flowd: SESSION: 10.0.0.1:1000(in)->10.0.0.2:80(out), Protocol TCP, vr trust-vr, policy "
+        "21, user -@-, host -, mac , zone from trust to untrust, session start\n";
+    auto rec = stored(0x44243640, ipv4_session(2));
+    rec->hdr.vsys_id = 5;
+    tm.tm_mday = 5;
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        server.header_style = f.header_style;
+        server.header_flags = f.header_flags;
+        server.compact_id_high = f.compact_id_high;
+        tm.tm_gmtoff = f.gmtoff;
+        int rc;
+        const std::string msg = render(*rec, ZR_FORMAT_DEFAULT, &rc, f.short_header);
+        EXPECT_EQ(rc, static_cast<int>(msg.size()));
+
+        const std::string want = f.header + tail;
+        const size_t usec = want.find("{usec}");
+        if (usec == std::string::npos) {
+            EXPECT_EQ(msg, want);
+            continue;
+        }
+        const std::string after = want.substr(usec + 6);
+        ASSERT_EQ(msg.size(), usec + 6 + after.size()) << msg;
+        EXPECT_EQ(msg.substr(0, usec), want.substr(0, usec));
+        EXPECT_EQ(msg.substr(usec, 6).find_first_not_of("0123456789"), std::string::npos) << msg;
+        EXPECT_EQ(msg.substr(usec + 6), after);
+    }
 }
 
 TEST_F(SessionReformat, DefaultFormatShortAndAclTexts)
