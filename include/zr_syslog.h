@@ -14,7 +14,7 @@
 #include "zr_syslog_logid_config.h"
 #include "zr_syslog_send.h"
 #include "zr_syslog_header.h"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 #include "zr_syslog_traffic_session.h"
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"

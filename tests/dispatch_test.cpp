@@ -35,11 +35,7 @@ int test_reformat(zr_reformat_ctx_t *ctx, char *out, int size, uint32_t dest, ui
     return std::snprintf(out, static_cast<size_t>(size), "CB%u", format_type);
 }
 int failing_reformat(zr_reformat_ctx_t *, char *, int, uint32_t, uint16_t) { return -7; }
-int silent_reformat(zr_reformat_ctx_t *, char *out, int, uint32_t, uint16_t)
-{
-    out[0] = '\0';
-    return 0;
-}
+int silent_reformat(zr_reformat_ctx_t *, char *, int, uint32_t, uint16_t) { return 0; }
 
 class Dispatch : public testing::Test {
 protected:
@@ -168,6 +164,7 @@ TEST_F(Dispatch, CallbackResults)
 {
     EXPECT_EQ(fill(*record(kFailingId, 0, "x")), -1);
     EXPECT_EQ(fill(*record(kSilentId, 0, "x")), 0);
+    EXPECT_EQ(out_[0], '\0') << "an unrendered log leaves an empty message, not stale bytes";
 }
 
 TEST_F(Dispatch, StandardFormEndsInExactlyOneNewline)

@@ -62,8 +62,8 @@ std::string render(const Form &f, const zr_log_record_t &rec, int size = 512)
 // A text made safe for use as a regular expression.
 std::string regex_escape(const std::string &s)
 {
-    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
-    return std::regex_replace(s, special, R"(\$&)");
+    static const std::regex metachar(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(s, metachar, R"(\$&)");
 }
 
 TEST(CommonHeader, Forms)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/send_env.hpp"
+#include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog.h"
 
 namespace {
@@ -114,6 +115,17 @@ TEST(Init, CreateFailureIsPrintedAndLeavesTheFifoClosed)
     std::string out = testing::internal::GetCapturedStdout();
     EXPECT_EQ(out, "SYSLOG: cannot create fifo, errno: 2\n");
     EXPECT_EQ(log_fifo, -1);
+}
+
+// The local-database FIFO set up before any entry chose its path: nothing to create.
+TEST(Init, LocalDatabaseFifoWithoutPathIsMissing)
+{
+    SendEnv env(false);
+    ASSERT_TRUE(zr::set_localdb_fifo_path(""));
+    testing::internal::CaptureStderr();
+    zr_syslog_localdb_init();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "SYSLOG: cannot create localdb fifo, errno: 2\n");
+    EXPECT_EQ(log_localdb_fifo, -1);
 }
 
 TEST(Init, ReleaseClosesOnce)

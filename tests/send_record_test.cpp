@@ -39,6 +39,35 @@ TEST(BufWrite, WritesTheCallersRecordOnlyToAnOpenFifo)
     EXPECT_EQ(zr_get_log_fail_count(), 0);
 }
 
+// A caller that only writes its own records keeps a lazily opened FIFO across a
+// restart of its reader: the write fails while nobody reads and succeeds again
+// once a reader is back, on the same descriptor (this call never opens one).
+TEST(BufWrite, LazilyOpenedFifoServesAgainWhenItsReaderReturns)
+{
+    SendEnv env;
+    ASSERT_EQ(zr_syslog_release(), 0);
+    ASSERT_GT(zr_syslog_test(0x421c0418, "opens write-only"), 0);
+    ASSERT_TRUE(env.reader->next());
+    const int fd = log_fifo;
+
+    static zr_log_record_t rec;
+    std::memset(&rec, 0, sizeof rec);
+    rec.hdr.magic = ZR_LOG_MAGIC;
+    ASSERT_EQ(vsyslog_hdr_init(&rec.hdr, 0, 0x421c0418, 4), 0);
+    std::memcpy(rec.text, "again", 5);
+    rec.hdr.text_len = zr_log_text_terminate(rec.text, 5);
+    const uint32_t len = zr_log_record_len(rec.hdr.text_len);
+
+    env.reader.reset();  // the reader goes away
+    EXPECT_EQ(zr_syslog_buf_write(&rec, len), -1);
+    EXPECT_EQ(log_fifo, fd);
+    env.reader = std::make_unique<zr::test::FifoReader>(env.root.at("/etc/logfifo"));
+    EXPECT_EQ(zr_syslog_buf_write(&rec, len), static_cast<int>(len));
+    auto read = env.reader->next();
+    ASSERT_TRUE(read) << env.reader->error();
+    EXPECT_EQ(read->text, "again\n");
+}
+
 TEST(TestSend, PlainRecordWithoutCountersOrCallbacks)
 {
     SendEnv env;

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -313,7 +314,9 @@ TEST_F(SessionFormat, RecordIsZeroedAndNonSessionSubtypeGivesNoText)
     EXPECT_EQ(text(), "");
 }
 
-TEST_F(SessionFormat, SizeLimitsAndTheCutTextWarning)
+// The generator cuts its text to the capacity, so the callback sees a text that
+// fits and prints no cut-text warning.
+TEST_F(SessionFormat, SizeLimitsAndTheCapacityCut)
 {
     auto log = [&](int size) {
         private_len = 12345;
@@ -327,20 +330,20 @@ TEST_F(SessionFormat, SizeLimitsAndTheCutTextWarning)
     // Capacity 1: an empty text, which the send path drops.
     CaptureStdout();
     EXPECT_EQ(log(kRecord + 1), kRecord);
-    EXPECT_EQ(GetCapturedStdout(), "The length of msg is more than 1, the msg is:\n\n");
+    EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(private_len, static_cast<uint32_t>(kRecord));
+    EXPECT_EQ(text(), "");
 
     // The text never takes more than 512 bytes, however large the buffer.
-    for (int size : {kRecord + 512, kArea}) {
+    for (int size : {kRecord + 300, kRecord + 512, kArea}) {
+        SCOPED_TRACE(size);
+        const size_t capacity = static_cast<size_t>(std::min(size - kRecord, 512));
         CaptureStdout();
-        EXPECT_EQ(log(size), kRecord + 511);
-        const std::string out = GetCapturedStdout();
-        EXPECT_EQ(text().size(), 511u);
-        EXPECT_EQ(out, "The length of msg is more than 512, the msg is:\n" + text() + "\n");
+        EXPECT_EQ(log(size), kRecord + static_cast<int>(capacity) - 1);
+        EXPECT_EQ(GetCapturedStdout(), "");
+        EXPECT_EQ(text().size(), capacity - 1);
+        EXPECT_EQ(text().rfind("LONG LIFETIME SESSION: 0.0.0.1:1(l)->0.0.0.2:2(l), ", 0), 0u);
     }
-    CaptureStdout();
-    EXPECT_EQ(log(kRecord + 300), kRecord + 299);
-    EXPECT_EQ(GetCapturedStdout().rfind("The length of msg is more than 300, ", 0), 0u);
 }
 
 // ---- the log daemon's generators ----

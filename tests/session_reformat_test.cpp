@@ -5,6 +5,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,11 +98,11 @@ protected:
     }
 
     // The dispatch for a server of format type ft; rc receives its result.
-    std::string render(const zr_log_record_t &rec, uint16_t ft, int *rc = nullptr) {
+    std::string render(const zr_log_record_t &rec, uint16_t ft, int *rc = nullptr, uint8_t short_header = 0) {
         server.format_type = ft;
         std::vector<char> out(kOut, '\0');
         const int n = zr_fill_standard_log_2_buff(kTraffic, &rec, out.data(), "SN0001", "", "fw1", "tag", &tm,
-                                                  static_cast<time_t>(kRecordTime), &server, 0);
+                                                  static_cast<time_t>(kRecordTime), &server, short_header);
         if (rc) *rc = n;
         EXPECT_EQ(n < 0 ? 0u : static_cast<size_t>(n), std::strlen(out.data()));
         return out.data();
@@ -162,6 +164,55 @@ TEST_F(SessionReformat, DefaultFormatEndTextsOnTheRecordClock)
               std::string::npos);
 }
 
+// One stored session log behind each form of the common header. "{usec}"
+// stands for the six microsecond digits, which come from the current time.
+TEST_F(SessionReformat, EveryCommonHeaderFormThroughTheDispatch)
+{
+    const struct {
+        const char *name;
+        uint32_t header_style, header_flags, compact_id_high;
+        uint8_t short_header;
+        long gmtoff;
+        const char *header;
+    } forms[] = {
+        {"BSD, the day padded by %2d", 0, 0, 0, 0, 28800, "<190>Nov  5 08:13:20 SN0001(tag)"},
+        {"RFC 3339 east", 0, 1, 0, 0, 19800, "<190>2023-11-05T08:13:20.{usec}+05:30 SN0001(tag)"},
+        {"RFC 3339 west", 0, 1, 0, 0, -12600, "<190>2023-11-05T08:13:20.{usec}-03:30 SN0001(tag)"},
+        {"RFC 3339 UTC", 0, 1, 0, 0, 0, "<190>2023-11-05T08:13:20.{usec}Z SN0001(tag)"},
+        {"short, with the host name", 0, 0, 0, 1, 28800, "<190>Nov  5 08:13:20 fw1"},
+        {"host and priority tag", 0, 2, 0, 0, 28800, "<190>Nov  5 08:13:20 SN0001(tag)[h:fw1][p:6]"},
+        {"compact", 4, 3, 1, 0, 28800, "<190>Nov  5 08:13:20 65541"},
+    };
+    const std::string tail =
+        " 44243640 Traffic@flowd: SESSION: 10.0.0.1:1000(in)->10.0.0.2:80(out), Protocol TCP, vr trust-vr, policy "
+        "21, user -@-, host -, mac , zone from trust to untrust, session start\n";
+    auto rec = stored(0x44243640, ipv4_session(2));
+    rec->hdr.vsys_id = 5;
+    tm.tm_mday = 5;
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.name);
+        server.header_style = f.header_style;
+        server.header_flags = f.header_flags;
+        server.compact_id_high = f.compact_id_high;
+        tm.tm_gmtoff = f.gmtoff;
+        int rc;
+        const std::string msg = render(*rec, ZR_FORMAT_DEFAULT, &rc, f.short_header);
+        EXPECT_EQ(rc, static_cast<int>(msg.size()));
+
+        const std::string want = f.header + tail;
+        const size_t usec = want.find("{usec}");
+        if (usec == std::string::npos) {
+            EXPECT_EQ(msg, want);
+            continue;
+        }
+        const std::string after = want.substr(usec + 6);
+        ASSERT_EQ(msg.size(), usec + 6 + after.size()) << msg;
+        EXPECT_EQ(msg.substr(0, usec), want.substr(0, usec));
+        EXPECT_EQ(msg.substr(usec, 6).find_first_not_of("0123456789"), std::string::npos) << msg;
+        EXPECT_EQ(msg.substr(usec + 6), after);
+    }
+}
+
 TEST_F(SessionReformat, DefaultFormatShortAndAclTexts)
 {
     TrafficRecord r = ipv4_session(2);
@@ -182,6 +233,54 @@ TEST_F(SessionReformat, DefaultFormatShortAndAclTexts)
     EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT),
               common_header(*rec) + "SESSION: [2001:DB8::1]:1000->[2001:DB8::2]:80, Protocol TCP, acl-profile acl-a, "
                                     "sequence 4, acl profile pass\n");
+}
+
+// Every session id's format callback, and each reformatter under exactly its
+// (destination key, format type) keys: 28 format and 44 reformat registrations.
+TEST_F(SessionReformat, RegistrationsOfEverySessionId)
+{
+    const uint32_t session_ids[] = {
+        0x4424360b, 0x4424360c, 0x44243613, 0x44243618, 0x44243619, 0x44243625, 0x44243627, 0x44243633, 0x44243634,
+        0x44243635, 0x44243636, 0x44243637, 0x4424363d, 0x4424363e, 0x4424363f, 0x44243640, 0x44243641, 0x44243646,
+        0x44243657, 0x44243658, 0x44243659, 0x4424365a, 0x4424365b, 0x4424365c, 0x4424365d, 0x4424365e, 0x4424365f,
+        0x44243660};
+    auto in = [](std::initializer_list<uint32_t> ids, uint32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    auto expected = [&](uint32_t id, uint32_t dest, uint32_t ft) -> zr_log_reformat_cb {
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_DEFAULT && id <= 0x44243646)
+            return zr_syslog_traffic_session_log_reformat;
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_ZTNA && id >= 0x44243657)
+            return zr_syslog_ztna_traffic_session_log_reformat;
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_SGCC_S6000 &&
+            in({0x4424363e, 0x44243640, 0x44243634, 0x44243636}, id))
+            return zr_syslog_sgcc6000_traffic_session_log_reformat;
+        if (dest == ZR_DEST_STANDARD && ft == ZR_FORMAT_SGCC_S5000 && in({0x44243640, 0x44243636}, id))
+            return zr_syslog_sgcc5000_traffic_session_log_reformat;
+        if (dest == ZR_DEST_KV && ft == ZR_FORMAT_DEFAULT &&
+            in({0x44243636, 0x44243634, 0x44243635, 0x44243637, 0x44243633, 0x44243640, 0x4424363e, 0x4424363f,
+                0x44243641, 0x4424363d},
+               id))
+            return zr_syslog_traffic_session_log_reformat_for_orlan;
+        return nullptr;
+    };
+    const std::pair<uint32_t, uint32_t> keys[] = {{ZR_DEST_STANDARD, ZR_FORMAT_DEFAULT},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S6000},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_CUCC},
+                                                  {ZR_DEST_STANDARD, ZR_FORMAT_ZTNA},
+                                                  {ZR_DEST_KV, ZR_FORMAT_DEFAULT}};
+    int reformat_count = 0;
+    for (uint32_t id : session_ids) {
+        EXPECT_EQ(zr_syslog_loopup_log_format_cb(id), zr_syslog_traffic_session_log_format) << std::hex << id;
+        for (const auto &[dest, ft] : keys) {
+            const zr_log_reformat_cb want = expected(id, dest, ft);
+            EXPECT_EQ(zr_syslog_lookup_log_reformat_cb(id, dest, ft), want)
+                << std::hex << id << std::dec << " key " << dest << " format " << ft;
+            reformat_count += want != nullptr;
+        }
+    }
+    EXPECT_EQ(reformat_count, 44);
 }
 
 TEST_F(SessionReformat, IdsWithoutADefaultFormRenderNothing)
@@ -235,18 +334,34 @@ TEST_F(SessionReformat, BodyIsCutToTheRoomAfterTheHeader)
     EXPECT_EQ(std::string(out.data()), common_header(*rec) + "LONG LIFE");
 }
 
-TEST_F(SessionReformat, StoredRecordShorterThanTheSessionRecordIsRefused)
+TEST_F(SessionReformat, StoredRecordWithoutAWholeSessionRecordIsRefused)
 {
-    auto rec = stored(0x4424363d, ipv4_session(7));
-    rec->hdr.private_len = kRecord - 1;
-    zr_reformat_ctx_t ctx = context(*rec);
-    char out[2048];
-    EXPECT_EQ(zr_syslog_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 0), -1);
-    EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), 0);  // not its id
-    rec->hdr.log_id = 0x44243640;
-    EXPECT_EQ(zr_syslog_sgcc5000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 1), -1);
-    EXPECT_EQ(zr_syslog_sgcc6000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 2), -1);
-    EXPECT_EQ(zr_syslog_traffic_session_log_reformat_for_orlan(&ctx, out, sizeof out, 12, 0), -1);
+    // Stated lengths (0: keep the stored one) of records that carry no whole
+    // session record within their text.
+    const struct {
+        uint32_t private_len;
+        uint32_t text_len;
+    } lengths[] = {
+        {kRecord - 1, 0},
+        {kRecord, kRecord - 1},  // the private part runs past the text
+        {kRecord, 0u + ZR_LOG_TEXT_SIZE + 1},  // more text than a record holds
+    };
+    for (const auto &l : lengths) {
+        SCOPED_TRACE(testing::Message() << l.private_len << "/" << l.text_len);
+        auto rec = stored(0x4424363d, ipv4_session(7));
+        rec->hdr.private_len = l.private_len;
+        if (l.text_len != 0) rec->hdr.text_len = l.text_len;
+        zr_reformat_ctx_t ctx = context(*rec);
+        char out[2048];
+        EXPECT_EQ(zr_syslog_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 0), -1);
+        EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), 0);  // not its id
+        EXPECT_EQ(zr_syslog_traffic_session_log_reformat_for_orlan(&ctx, out, sizeof out, 12, 0), -1);
+        rec->hdr.log_id = 0x44243640;
+        EXPECT_EQ(zr_syslog_sgcc5000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 1), -1);
+        EXPECT_EQ(zr_syslog_sgcc6000_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 2), -1);
+        rec->hdr.log_id = 0x44243657;
+        EXPECT_EQ(zr_syslog_ztna_traffic_session_log_reformat(&ctx, out, sizeof out, 4, 5), -1);
+    }
 }
 
 TEST_F(SessionReformat, SgccS5000Form)

@@ -240,6 +240,21 @@ TEST_F(ThreatReformat, BlockTranslatedUnknownCodesReadOther)
     EXPECT_NE(text().find(": 其他-其他\n"), std::string::npos) << text();
 }
 
+TEST_F(ThreatReformat, BlockTranslatedEmptyThreatNameStaysEmpty)
+{
+    // An empty text is no catalogue id: the catalogue would answer its header entry.
+    if (!translated_texts()) GTEST_SKIP() << "locale zh_CN.UTF-8 is missing";
+    set_text(t.threat_name, "");
+    for (uint32_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER}) {
+        SCOPED_TRACE(dest);
+        render(dest);
+        EXPECT_NE(text().find("威胁名称" + std::string(dest == ZR_DEST_THREAT_BLOCK ? 4 : 8, ' ') + ": \n"),
+                  std::string::npos)
+            << text();
+        EXPECT_EQ(text().find("Project-Id-Version"), std::string::npos);
+    }
+}
+
 TEST_F(ThreatReformat, BlockCutToTheRoom)
 {
     const int n = render(ZR_DEST_THREAT_BLOCK, 40);
@@ -414,13 +429,26 @@ TEST_F(ThreatReformat, OtherDestinationKeysRenderNothing)
 
 TEST_F(ThreatReformat, RefusesWhatIsNoThreatRecord)
 {
+    // Stated lengths of records that carry no whole threat record within them.
+    const struct {
+        uint32_t private_len;
+        uint32_t text_len;
+    } lengths[] = {
+        {ZR_THREAT_RECORD_SIZE - 1, ZR_THREAT_RECORD_SIZE + 12},
+        {0, 12},
+        {ZR_THREAT_RECORD_SIZE, ZR_THREAT_RECORD_SIZE - 1},  // private part beyond the text
+        {ZR_THREAT_RECORD_SIZE, 0},
+        {ZR_THREAT_RECORD_SIZE, ZR_LOG_TEXT_SIZE + 1},  // more text than a record holds
+    };
     for (uint32_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV}) {
         SCOPED_TRACE(dest);
         store();
-        rec->hdr.private_len = ZR_THREAT_RECORD_SIZE - 1;
-        EXPECT_EQ(zr_syslog_threat_log_reformat(&ctx, out.data(), kOutSize, dest, 0), -1);
-        rec->hdr.private_len = 0;
-        EXPECT_EQ(zr_syslog_threat_log_reformat(&ctx, out.data(), kOutSize, dest, 0), -1);
+        for (const auto &l : lengths) {
+            SCOPED_TRACE(testing::Message() << l.private_len << "/" << l.text_len);
+            rec->hdr.private_len = l.private_len;
+            rec->hdr.text_len = l.text_len;
+            EXPECT_EQ(zr_syslog_threat_log_reformat(&ctx, out.data(), kOutSize, dest, 0), -1);
+        }
         zr_reformat_ctx_t empty{};
         EXPECT_EQ(zr_syslog_threat_log_reformat(&empty, out.data(), kOutSize, dest, 0), -1);
         EXPECT_EQ(zr_syslog_threat_log_reformat(nullptr, out.data(), kOutSize, dest, 0), -1);
@@ -585,6 +613,9 @@ TEST_F(ThreatSgcc5000, RefusesWhatIsNoThreatRecord)
 {
     store();
     rec->hdr.private_len = 128;
+    EXPECT_EQ(zr_syslog_threat_log_ngfw_sgcc5000_reformat(&ctx, out.data(), kOutSize, 4, 1), -1);
+    rec->hdr.private_len = ZR_THREAT_RECORD_SIZE;
+    rec->hdr.text_len = 128;  // the private part would run past the text
     EXPECT_EQ(zr_syslog_threat_log_ngfw_sgcc5000_reformat(&ctx, out.data(), kOutSize, 4, 1), -1);
 }
 

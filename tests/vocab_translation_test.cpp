@@ -96,6 +96,10 @@ TEST_F(Translation, TranslatedTextComesFromTheCatalogue)
         languages(c.system, c.ui);
         EXPECT_STREQ(LOG_TR("Traffic"), c.log_translated ? "流量" : "Traffic");
         EXPECT_STREQ(MSG_TR("Traffic"), c.msg_translated ? "流量" : "Traffic");
+        // gettext answers "" with the catalogue header; a translation of nothing is nothing.
+        EXPECT_STREQ(LOG_TR(""), "");
+        EXPECT_STREQ(MSG_TR(""), "");
+        EXPECT_STREQ(MSG_TR_EX(2, ""), "");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "syslog/header/context_layout.hpp"
 #include "syslog/header/text_writer.hpp"
+#include "syslog/transport/log_record.hpp"
 #include "zr_syslog_header.h"
 
 namespace zr {
@@ -24,12 +25,6 @@ struct DispatchInput {
     const zr_log_server_cfg_t *server;
     uint8_t short_header;
 };
-
-// The stated lengths are all a stored record may be read by.
-bool lengths_are_sound(const zr_log_hdr_t &hdr)
-{
-    return hdr.text_len <= ZR_LOG_TEXT_SIZE && hdr.private_len <= hdr.text_len;
-}
 
 void build_context(zr_reformat_ctx_t &ctx, const DispatchInput &in)
 {
@@ -75,7 +70,7 @@ int dispatch(const DispatchInput &in, char *out)
 {
     if (in.record == nullptr || in.server == nullptr || in.tm == nullptr || out == nullptr) return -1;
     const zr_log_hdr_t &hdr = in.record->hdr;
-    if (!lengths_are_sound(hdr)) return -1;
+    if (!stored_lengths_sound(hdr)) return -1;
 
     // A record made for one format goes only to servers of that format.
     const uint32_t record_format = hdr.format_type;
@@ -90,7 +85,9 @@ int dispatch(const DispatchInput &in, char *out)
     if (cb != nullptr) {
         const int r = cb(&ctx, out, static_cast<int>(ZR_MESSAGE_BUF_SIZE), ZR_DEST_STANDARD,
                          static_cast<uint16_t>(server_format));
-        return r >= 0 ? r : -1;
+        if (r < 0) return -1;
+        if (r == 0) out[0] = '\0';  // "not rendered" is an empty message, also as a C string
+        return r;
     }
     return render_standard_form(ctx, out);
 }

@@ -1,5 +1,6 @@
 // The process counters: set-up, counting on every send, clearing. Counting is
-// two relaxed atomic additions through the exported pointers, without locks.
+// two fully ordered atomic additions (the total first, then the entry) through
+// the exported pointers, without locks.
 #include <cstring>
 
 #include "syslog/registry/counter_store.hpp"
@@ -33,8 +34,8 @@ int count(uint32_t log_id, Kind kind)
     zr_syslog_log_counter_t *entries = zr_syslog_log_counter;
     if (!total || !entries) return 0;
     auto field = kind == Kind::send ? &zr_syslog_log_counter_t::send_count : &zr_syslog_log_counter_t::drop_count;
-    counter_ref(total->*field).fetch_add(1, std::memory_order_relaxed);
-    counter_ref(entries[i].*field).fetch_add(1, std::memory_order_relaxed);
+    counter_ref(total->*field).fetch_add(1, std::memory_order_seq_cst);
+    counter_ref(entries[i].*field).fetch_add(1, std::memory_order_seq_cst);
     return 0;
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "zr_syslog_platform.h"
+#include "zr_syslog_send_paths.h"
 
 char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
@@ -29,6 +30,10 @@ char g_localdb_fifo_os_path[PATH_MAX];
 bool set_path(char (&name)[ZR_LOG_FIFO_PATH_SIZE], char (&os_path)[PATH_MAX], const char *path)
 {
     std::snprintf(name, sizeof name, "%s", path);
+    if (name[0] == '\0') {  // no path: nothing to resolve, not the root itself
+        os_path[0] = '\0';
+        return true;
+    }
     return resolve_path(os_path, sizeof os_path, name);
 }
 
@@ -97,7 +102,7 @@ ssize_t write_record(int fd, const void *record, uint32_t len)
     return write(fd, record, len);
 }
 
-ssize_t write_log_fifo(const void *record, uint32_t len)
+ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen)
 {
     ssize_t r;
     int err;
@@ -106,7 +111,7 @@ ssize_t write_log_fifo(const void *record, uint32_t len)
         int fd = log_fifo_ref().load(std::memory_order_relaxed);
         r = write_record(fd, record, len);
         err = errno;
-        if (r < 0 && err == EPIPE) {
+        if (r < 0 && err == EPIPE && reopen) {
             close(fd);
             log_fifo_ref().store(-1, std::memory_order_relaxed);
         }
@@ -162,5 +167,10 @@ void adopt_thread_fifo(int fd)
 }
 
 void ignore_sigpipe() { signal(SIGPIPE, SIG_IGN); }
+
+void fit_largest_localdb_message(int fd)
+{
+    if (fd >= 0) fcntl(fd, F_SETPIPE_SZ, static_cast<int>(ZR_LOCALDB_MSG_BUF_SIZE));
+}
 
 }  // namespace zr

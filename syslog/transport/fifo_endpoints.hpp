@@ -21,7 +21,7 @@ const char *localdb_fifo_os_path();
 
 // Sets log_fifo_path / log_localdb_fifo_path (cut to 63 characters) and their
 // resolved forms; false (resolved form empty, errno ENAMETOOLONG) when root +
-// path does not fit.
+// path does not fit. An empty path leaves the resolved form empty too.
 bool set_log_fifo_path(const char *path);
 bool set_localdb_fifo_path(const char *path);
 
@@ -34,6 +34,11 @@ bool make_fifo(const char *os_path);
 // process holds a reader end), write-only for the lazy opens of the sends.
 int open_fifo_rdwr(const char *os_path);
 int open_fifo_wronly(const char *os_path);
+
+// Local-database messages go in one write and are refused rather than torn when
+// they do not fit, so their pipe is grown to hold the largest one. Where the system
+// does not allow it, the pipe keeps its size and the largest messages are refused.
+void fit_largest_localdb_message(int fd);
 
 class MutexLock {
 public:
@@ -56,9 +61,11 @@ inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fif
 // (no syscall).
 ssize_t write_record(int fd, const void *record, uint32_t len);
 
-// write_record on log_fifo under zr_syslog_write_fifo_lock. A descriptor whose
-// reader has gone (EPIPE) is closed, so the next send opens the FIFO again.
-ssize_t write_log_fifo(const void *record, uint32_t len);
+// write_record on log_fifo under zr_syslog_write_fifo_lock. With reopen, a
+// descriptor whose reader has gone (EPIPE) is closed, so the next send opens the
+// FIFO again; callers that never open it keep the descriptor, which serves again
+// once a reader is back.
+ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen = true);
 
 // Opens log_fifo write-only under the lock when it is closed. Returns false with
 // errno set when the open failed for another reason than a missing reader (ENXIO).

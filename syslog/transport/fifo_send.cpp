@@ -91,7 +91,7 @@ extern "C" int zr_thread_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const cha
 extern "C" int zr_syslog_buf_write(const void *record, uint32_t length)
 {
     if (!record) return -1;
-    ssize_t r = write_log_fifo(record, length);
+    ssize_t r = write_log_fifo(record, length, false);  // this call never opens log_fifo
     if (r < 0) return -1;
     if (static_cast<uint32_t>(r) != length)
         zr_syslog_write_error_print(record, length, static_cast<uint32_t>(r), kRecordKind);

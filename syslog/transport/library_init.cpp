@@ -159,13 +159,15 @@ extern "C" void zr_syslog_localdb_init(void)
 {
     ignore_sigpipe();
     const char *path = localdb_fifo_os_path();
-    if (path[0] == '\0') errno = ENAMETOOLONG;
-    if (path[0] == '\0' || !make_fifo(path)) {
+    const bool unresolved = path[0] == '\0' && log_localdb_fifo_path[0] != '\0';  // root + path too long
+    if (unresolved) errno = ENAMETOOLONG;
+    if (unresolved || !make_fifo(path)) {
         console_print("SYSLOG: cannot create localdb fifo, errno: %d\n", errno);
         return;
     }
     int fd = open_fifo_rdwr(path);
     int err = errno;
+    fit_largest_localdb_message(fd);
     int old = log_localdb_fifo;
     log_localdb_fifo = fd;
     if (old >= 0 && old != fd) close(old);

@@ -31,6 +31,13 @@ inline constexpr uint32_t kMaxTextChars = ZR_LOG_TEXT_SIZE - 1;  // 34703
 // Returns false when the time source reports -1.
 bool stamp_record_time(int64_t *timestamp);
 
+// The stated lengths of a record from another process are all it may be read
+// by: its text within the text area, its private part within its text.
+inline bool stored_lengths_sound(const zr_log_hdr_t &hdr)
+{
+    return hdr.text_len <= ZR_LOG_TEXT_SIZE && hdr.private_len <= hdr.text_len;
+}
+
 // Bytes the record occupies on the wire (header + text, padded to 8).
 inline uint32_t record_len(const zr_log_hdr_t &hdr) { return zr_log_record_len(hdr.text_len); }
 

@@ -1,4 +1,4 @@
-// Log type numbers that the vocabulary treats specially, and the numbers of the traffic
+// Log type numbers that the vocabulary treats apart, and the numbers of the traffic
 // and data security subtypes (data security counted from its own 0).
 #pragma once
 

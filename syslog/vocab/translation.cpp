@@ -24,7 +24,12 @@ namespace {
 constexpr int kLanguageFromSystem = 0;
 constexpr int kLanguageTranslated = 2;
 
-const char *catalogue_text(const char *msg) { return dcgettext(nullptr, msg, LC_MESSAGES); }
+// The catalogue's translation. The empty text stays empty: gettext answers it
+// with the catalogue's header entry, which must never reach a log line.
+const char *catalogue_text(const char *msg)
+{
+    return (msg == nullptr || *msg == '\0') ? msg : dcgettext(nullptr, msg, LC_MESSAGES);
+}
 
 // Binary search of the strcmp-sorted message-number table; a match stores its number.
 void note_message_number(const char *msg)

@@ -32,7 +32,8 @@ struct StoredThreat {
 };
 
 // Takes the threat record out of the context's stored record. False when there
-// is no record or its private part is shorter than a threat record.
+// is no record, its stated lengths are unsound or its private part is shorter
+// than a threat record.
 bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out);
 
 // Room for the text of an IPv6 address.

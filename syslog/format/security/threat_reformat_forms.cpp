@@ -123,7 +123,8 @@ BlockWords block_words(const StoredThreat &s, bool translated)
 {
     const ThreatRecord &t = s.record;
     BlockWords w{};
-    const auto tr = [translated](const char *text) { return translated ? LOG_TR(text) : text; };
+    // An empty text is no catalogue id (the catalogue answers its header entry for it).
+    const auto tr = [translated](const char *text) { return translated && *text ? LOG_TR(text) : text; };
     for (int i = 0; i < kLabels; ++i)
         w.label[i] = translated ? LOG_TR(kBlockLabel[i].msgid) : kBlockLabel[i].written;
     const ThreatWording wording = translated ? ThreatWording::translated : ThreatWording::written;

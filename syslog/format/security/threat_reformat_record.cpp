@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "syslog/transport/log_record.hpp"
+
 namespace zr {
 namespace {
 
@@ -25,7 +27,8 @@ bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out)
     if (ctx == nullptr || ctx->record == nullptr)
         return false;
     const zr_log_record_t &rec = *ctx->record;
-    if (rec.hdr.private_len < kThreatRecordSize)
+    // The log daemon may call without the dispatch: the lengths are checked here too.
+    if (!stored_lengths_sound(rec.hdr) || rec.hdr.private_len < kThreatRecordSize)
         return false;
     ThreatRecord &r = out.record;
     std::memcpy(&r, rec.text, sizeof r);  // the text area need not be aligned for the view

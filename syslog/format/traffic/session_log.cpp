@@ -31,7 +31,8 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
     const int room = std::min(size - kRecord, kSessionTextMax);
     char *text = buf + kRecord;
     const SessionForm form = rec.session.policy_type == kZtnaPolicyType ? SessionForm::Ztna : SessionForm::Standard;
-    const int n = local_session_text(log_id, rec, form, text, static_cast<size_t>(room));
+    // The generator's contract: the text cut to the capacity, so it always fits.
+    const int n = clamp_text(local_session_text(log_id, rec, form, text, static_cast<size_t>(room)), room);
     return format_callback_result(kRecord, n, room, text);
 }
 

@@ -7,12 +7,10 @@
 #include "zr_syslog.h"
 
 extern "C" {
-// Text generators of the NAT, PBR and web surfing families. Referenced weakly:
-// a build without one of those families renders its records as no text.
-ZR_WEAK int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-ZR_WEAK int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-ZR_WEAK int logd_traffic_web_surfing_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf,
-                                                     int size);
+// Text generators of the NAT, PBR and web surfing families (each in its family's source).
+int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
+int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
+int logd_traffic_web_surfing_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
 }
 
 namespace zr {
@@ -36,13 +34,11 @@ int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size)
     case 4:
     case 6:
     case 7:
-        return logd_traffic_nat_get_log_msg_str ? logd_traffic_nat_get_log_msg_str(&rec, buf, size) : 0;
+        return logd_traffic_nat_get_log_msg_str(&rec, buf, size);
     case ZR_TRAFFIC_SUBTYPE_WEB_SURFING:
-        return logd_traffic_web_surfing_get_log_msg_str
-                   ? logd_traffic_web_surfing_get_log_msg_str(log_id, &rec, buf, size)
-                   : 0;
+        return logd_traffic_web_surfing_get_log_msg_str(log_id, &rec, buf, size);
     case ZR_TRAFFIC_SUBTYPE_PBR:
-        return logd_traffic_pbr_get_log_msg_str ? logd_traffic_pbr_get_log_msg_str(&rec, buf, size) : 0;
+        return logd_traffic_pbr_get_log_msg_str(&rec, buf, size);
     case ZR_TRAFFIC_SUBTYPE_STORED_TEXT:
         return stored_text(rec, buf, size);
     default:

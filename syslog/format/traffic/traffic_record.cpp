@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "syslog/transport/log_record.hpp"
 #include "zr_syslog_platform.h"
 
 namespace zr {
@@ -39,7 +40,9 @@ std::string_view host_text(const TrafficRecord &rec) { return user_member(rec.ho
 
 const TrafficRecord *stored_traffic_record(const zr_reformat_ctx_t *ctx) {
     if (ctx == nullptr || ctx->record == nullptr) return nullptr;
-    if (ctx->record->hdr.private_len < kTrafficRecordSize) return nullptr;
+    // The log daemon may call without the dispatch: the lengths are checked here too.
+    const zr_log_hdr_t &hdr = ctx->record->hdr;
+    if (!stored_lengths_sound(hdr) || hdr.private_len < kTrafficRecordSize) return nullptr;
     return reinterpret_cast<const TrafficRecord *>(ctx->record->text);
 }
 

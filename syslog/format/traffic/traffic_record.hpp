@@ -77,7 +77,8 @@ std::string_view a3server_text(const TrafficRecord &rec);
 std::string_view host_text(const TrafficRecord &rec);
 
 // The record at the start of a stored log record's text area, or null when the
-// record carries less than a whole traffic log header.
+// record's stated lengths are unsound or it carries less than a whole traffic
+// log header.
 const TrafficRecord *stored_traffic_record(const zr_reformat_ctx_t *ctx);
 
 }  // namespace zr

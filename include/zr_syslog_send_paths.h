@@ -1,6 +1,6 @@
 /* Special send paths: second CPU, standard fill, threat composer, local-database messages. */
-#ifndef ZR_SYSLOG_SPECIAL_H
-#define ZR_SYSLOG_SPECIAL_H
+#ifndef ZR_SYSLOG_SEND_PATHS_H
+#define ZR_SYSLOG_SEND_PATHS_H
 
 #include <pthread.h>
 #include <stdarg.h>

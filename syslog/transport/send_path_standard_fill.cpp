@@ -3,7 +3,7 @@
 #include "syslog/transport/composer.hpp"
 #include "zr_syslog_header.h"
 #include "zr_syslog_platform.h"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "syslog/transport/log_record.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 #include "zr_syslog_vocab.h"
 
 zr_log_writetossm_fn log_writetossm_func = nullptr;

@@ -40,11 +40,11 @@ protected:
         if (log_localdb_fifo >= 0) close(log_localdb_fifo);
         log_localdb_fifo = -1;
     }
-    // A reader on the FIFO whose pipe holds `pipe_size` bytes.
+    // A reader on the FIFO whose pipe holds `pipe_size` bytes (0: the system's default).
     std::unique_ptr<zr::test::FifoReader> reader(int pipe_size = 1 << 20) {
         auto r = std::make_unique<zr::test::FifoReader>(root_->at(kLocaldbPath), true);
         EXPECT_TRUE(r->ok()) << r->error();
-        EXPECT_GE(fcntl(r->fd(), F_SETPIPE_SZ, pipe_size), pipe_size);
+        if (pipe_size > 0) EXPECT_GE(fcntl(r->fd(), F_SETPIPE_SZ, pipe_size), pipe_size);
         return r;
     }
     std::unique_ptr<zr::test::TempRoot> root_;
@@ -111,9 +111,19 @@ TEST_F(Localdb, FailuresAreReportedWithTheirCodes) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Error: write localdb fifo failed.\n");
 }
 
+TEST_F(Localdb, PipeOfTheSystemDefaultIsGrownForTheLargestMessage) {
+    auto r = reader(0);
+    std::vector<char> data(ZR_LOCALDB_MSG_DATA_MAX, 'd');
+    ASSERT_EQ(zr_send_msg_2_localdb(0, 1, 1, data.data(), static_cast<int>(ZR_LOCALDB_MSG_DATA_MAX)), 0);
+    EXPECT_EQ(r->pending(), 524288u);
+}
+
 TEST_F(Localdb, MessageThatDoesNotFitThePipeFailsWhole) {
     const int page = static_cast<int>(sysconf(_SC_PAGESIZE));
-    auto r = reader(page);
+    auto r = reader();
+    ASSERT_EQ(zr_send_msg_2_localdb(0, 1, 1, "open", 4), 0);  // the writer opens (and grows) the pipe
+    ASSERT_TRUE(r->read_bytes(40));
+    ASSERT_GE(fcntl(r->fd(), F_SETPIPE_SZ, page), page);     // then something shrinks it again
     std::vector<char> data(static_cast<size_t>(2 * page), 's');
     testing::internal::CaptureStderr();
     EXPECT_EQ(zr_send_msg_2_localdb(0, 1, 1, data.data(), 2 * page), -4);

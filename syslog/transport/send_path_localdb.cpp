@@ -11,7 +11,7 @@
 
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog_platform.h"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 
 pthread_mutex_t zr_syslog_write_localdb_msg_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
 
@@ -61,6 +61,7 @@ int write_message(const char *msg, uint32_t len) {
                 console_print("SYSLOG: cannot open localdb fifo, errno: %d\n", errno);
                 return kCannotOpen;
             }
+            fit_largest_localdb_message(log_localdb_fifo);
         }
         r = write_record(log_localdb_fifo, msg, len);
         if (r < 0 && errno == EPIPE) {

@@ -9,7 +9,7 @@
 #include "syslog/format/security/threat_record.hpp"
 #include "syslog/transport/composer.hpp"
 #include "syslog/transport/log_record.hpp"
-#include "zr_syslog_special.h"
+#include "zr_syslog_send_paths.h"
 
 namespace zr {
 namespace {

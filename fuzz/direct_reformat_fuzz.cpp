@@ -1,0 +1,94 @@
+// The reformatters the log daemon calls directly, without the dispatch, for
+// destination keys 5, 11 and 12: the threat reformatter and the partner
+// session reformatter, with a context the daemon built and an output buffer of
+// any size. Input: a Control block, the 112-byte record header, the text area.
+#include <cstring>
+
+#include "support/fuzz_setup.hpp"
+
+using namespace zr::fuzz;
+
+namespace {
+
+template <size_t N>
+void put(char (&field)[N], const char *text)
+{
+    std::strncpy(field, text, N - 1);
+    field[N - 1] = '\0';
+}
+
+// What the daemon puts in the context for a direct call.
+zr_reformat_ctx_t daemon_context(const zr_log_record_t *rec, const std::tm &tm, const zr_log_server_cfg_t *server,
+                                 bool with_places)
+{
+    zr_reformat_ctx_t ctx;
+    std::memset(&ctx, 0, sizeof ctx);
+    ctx.record = rec;
+    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
+    ctx.record_tm = tm;
+    ctx.record_time = rec->hdr.timestamp;
+    put(ctx.device_tag, "FW-1");
+    put(ctx.host_name, "fw-edge-01");
+    put(ctx.serial_number, "SN2024A0001");
+    ctx.server = server;
+    if (with_places) {
+        put(ctx.src_country, "CN");
+        put(ctx.src_city, "Beijing");
+        put(ctx.src_city_translated, "Beijing");
+        put(ctx.dst_country, "US");
+        put(ctx.dst_city, "Seattle");
+        put(ctx.dst_city_translated, "Seattle");
+    }
+    return ctx;
+}
+
+std::vector<Registration> direct_registrations()
+{
+    std::vector<Registration> all;
+    for (uint32_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV}) {
+        const std::vector<Registration> some = registrations_for(dest);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    init_library();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::vector<Registration> direct = direct_registrations();
+    std::span<const uint8_t> in(data, size);
+    const std::optional<Control> control = take_control(in);
+    if (!control) return 0;
+
+    // A registration, or the threat reformatter itself for the header's log id
+    // and any destination key.
+    std::optional<uint32_t> log_id;
+    zr_log_reformat_cb cb = zr_syslog_threat_log_reformat;
+    uint32_t dest = control->server_format;
+    if (!(control->pick & 0x8000) && !direct.empty()) {
+        const Registration &r = direct[control->pick % direct.size()];
+        log_id = r.log_id;
+        cb = r.cb;
+        dest = r.dest;
+    }
+
+    set_languages(*control);
+    const StoredRecord stored = StoredRecord::build(in, *control, log_id, ZR_FORMAT_DEFAULT);
+    const zr_log_record_t *rec = stored.get();
+    const zr_log_server_cfg_t server = server_from(*control, ZR_FORMAT_DEFAULT);
+    const std::tm tm = record_tm(*rec);
+    zr_reformat_ctx_t ctx = daemon_context(rec, tm, &server, control->pick & 0x4000);
+
+    const size_t out_size = 1 + control->out_size % ZR_MESSAGE_BUF_SIZE;
+    const auto out = output_buffer(out_size);
+    const int n = cb(&ctx, out.get(), static_cast<int>(out_size), dest, ZR_FORMAT_DEFAULT);
+    check_message(n, out.get(), out_size);
+    return 0;
+}

@@ -1,0 +1,92 @@
+// The IPC endpoint's receipt of one packet from another process: the input is
+// sent as one SOCK_SEQPACKET packet to a bound endpoint (the log daemon's,
+// with the counter and configuration handlers registered), which takes it
+// apart, refuses it or answers it; the harness reads the answer back.
+// The first input byte chooses whether the packet starts with a header of the
+// right magic and version (the rest of it, body length included, from the
+// input) or is sent as it is.
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "support/fuzz_setup.hpp"
+#include "syslog/platform/ipc_endpoint.hpp"
+
+using namespace zr::fuzz;
+using namespace zr::ipc;
+
+namespace {
+
+constexpr uint32_t kCounterRequest = 1;
+constexpr uint32_t kConfigRequest = 2;
+
+Endpoint &endpoint()
+{
+    static std::unique_ptr<Endpoint> ep = [] {
+        std::unique_ptr<Endpoint> e = Endpoint::bind(mktipcid(0, 0, 4));
+        if (!e) {
+            std::perror("bind");
+            std::abort();
+        }
+        e->on(kCounterRequest, zr_syslog_log_counter_show_handler);
+        e->on(kConfigRequest, logd_logid_config_msg_ipcmsg_handler);
+        return e;
+    }();
+    return *ep;
+}
+
+void fail(const char *what)
+{
+    std::fprintf(stderr, "%s\n", what);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    init_library();
+    zr_syslog_log_counter_init(1);
+    endpoint();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    if (size < 1) return 0;
+    std::vector<uint8_t> packet(data + 1, data + size);
+    if (data[0] & 1) {
+        WireHeader h{};
+        if (!packet.empty()) std::memcpy(&h, packet.data(), std::min(packet.size(), sizeof h));
+        h.magic = kWireMagic;
+        h.version = kWireVersion;
+        if (data[0] & 2) h.body_len = static_cast<uint32_t>(packet.size() > sizeof h ? packet.size() - sizeof h : 0);
+        if (packet.size() < sizeof h) packet.resize(sizeof h);
+        std::memcpy(packet.data(), &h, sizeof h);
+    }
+
+    UniqueFd client = connect_to(endpoint().id());
+    if (!client.valid()) fail("cannot connect to the endpoint");
+    if (::send(client.get(), packet.data(), packet.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(packet.size()))
+        return 0;  // larger than the socket takes
+
+    // Everything is queued already: serve until nothing is left.
+    for (int i = 0; i < 4; ++i) {
+        Message other;
+        if (endpoint().serve_one(0, &other) == Served::nothing) break;
+        if (other.body.size() > kMaxBody) fail("message body beyond the limit");
+    }
+
+    // A request's answer, when there is one, is a well-formed reply.
+    std::vector<uint8_t> reply(sizeof(WireHeader) + kMaxBody + 1);
+    const ssize_t n = ::recv(client.get(), reply.data(), reply.size(), MSG_DONTWAIT);
+    if (n > 0) {
+        WireHeader h;
+        if (static_cast<size_t>(n) < sizeof h) fail("reply shorter than its header");
+        std::memcpy(&h, reply.data(), sizeof h);
+        if (validate(h, static_cast<size_t>(n), false) != Kind::reply) fail("malformed reply");
+    }
+    return 0;
+}

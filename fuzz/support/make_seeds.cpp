@@ -1,0 +1,212 @@
+// Writes seed inputs for the harnesses: well-formed session and threat records
+// for the servers and destinations that render them, and a few IPC requests.
+// Usage: fuzz_seeds <corpus-dir>; writes <dir>/<harness>/seed-*.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/fuzz_setup.hpp"
+#include "syslog/platform/ipc_wire.hpp"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using zr::fuzz::Control;
+
+template <typename T>
+void append(Bytes &out, const T &value)
+{
+    const auto *p = reinterpret_cast<const uint8_t *>(&value);
+    out.insert(out.end(), p, p + sizeof value);
+}
+
+template <size_t N>
+void put(char (&field)[N], const char *text)
+{
+    std::strncpy(field, text, N - 1);
+}
+
+Bytes session_private()
+{
+    traffic_log_hdr t{};
+    t.src_family = ZR_TRAFFIC_FAMILY_IPV4;
+    const uint32_t src = 0xc0a8010a, dst = 0x0a000005;  // 192.168.1.10, 10.0.0.5
+    std::memcpy(t.src_addr, &src, 4);
+    t.dst_family = ZR_TRAFFIC_FAMILY_IPV4;
+    std::memcpy(t.dst_addr, &dst, 4);
+    t.src_port = 51514;
+    t.dst_port = 443;
+    t.protocol = 6;
+    t.subtype = ZR_TRAFFIC_SUBTYPE_SESSION;
+    t.session.policy_id = 7;
+    t.session.action = 1;
+    t.session.app_id = 3;
+    put(t.session.vr_name, "trust-vr");
+    t.session.rx_bytes = 1200;
+    t.session.tx_bytes = 5400;
+    t.session.rx_packets = 9;
+    t.session.tx_packets = 11;
+    t.session.start_time = 1734602709;
+    t.session.close_time = 1734602769;
+    put(t.session.mac, "001c.5401.0203");
+    put(t.session.end_detail, "tcp fin");
+    put(t.session.src_zone, "trust");
+    put(t.session.dst_zone, "untrust");
+    put(t.session.rule_name, "allow-web");
+    put(t.session.dst_host, "www.example.com");
+    put(t.a3server, "local");
+    put(t.a3user, "alice");
+    put(t.host, "pc-17");
+    Bytes out;
+    append(out, t);
+    return out;
+}
+
+Bytes threat_private()
+{
+    zr_threat_log_hdr_t t{};
+    t.engine = 1;
+    t.protocol = 6;
+    t.src_port = 40000;
+    t.dst_port = 80;
+    t.dst2_port = 8080;
+    t.severity = 3;
+    t.action = 2;
+    t.threat_type = 1;
+    t.threat_subtype = 4;
+    t.rule_id = 50001;
+    t.src_family = 2;
+    const uint8_t src[4] = {0xc0, 0x00, 0x02, 0x07};
+    std::memcpy(t.src_addr, src, 4);
+    t.dst_family = 10;
+    t.dst_addr[0] = 0x20;
+    t.dst_addr[1] = 0x01;
+    t.dst_addr[15] = 0x01;
+    t.dst2_family = 2;
+    std::memcpy(t.dst2_addr, src, 4);
+    put(t.src_zone, "trust");
+    put(t.src_region_name, "lan");
+    put(t.src_region_id, "1");
+    put(t.dst_zone, "untrust");
+    put(t.dst_region_name, "wan");
+    put(t.dst_region_id, "2");
+    put(t.app_name, "HTTP");
+    put(t.threat_name, "SQL injection attempt");
+    t.payload_len = 64;
+    for (uint32_t i = 0; i < t.payload_len; ++i) t.payload[i] = static_cast<uint8_t>(i * 7);
+    Bytes out;
+    append(out, t);
+    return out;
+}
+
+// Control, header, private part, message text, newline, NUL.
+Bytes record_input(Control c, uint32_t log_id, const Bytes &priv, const char *text)
+{
+    zr_log_hdr_t h{};
+    h.magic = ZR_LOG_MAGIC;
+    h.log_id = log_id;
+    h.timestamp = 1734602709;
+    h.severity = 6;
+    h.private_len = static_cast<uint32_t>(priv.size());
+    put(h.admin_user, "admin");
+    put(h.ip_addr, "192.0.2.1");
+    Bytes body = priv;
+    body.insert(body.end(), text, text + std::strlen(text));
+    body.push_back('\n');
+    body.push_back('\0');
+    h.text_len = static_cast<uint32_t>(body.size());
+    Bytes out;
+    append(out, c);
+    append(out, h);
+    out.insert(out.end(), body.begin(), body.end());
+    return out;
+}
+
+Control control(uint8_t server_format, uint8_t header = 0x10)
+{
+    Control c{};
+    c.pick = 0x8000;  // the header's own log id
+    c.server_format = server_format;
+    c.record_format = 1;
+    c.header = header;
+    c.out_size = 4095;
+    c.facility = 23;
+    return c;
+}
+
+bool write_seed(const std::string &dir, int n, const Bytes &bytes)
+{
+    mkdir(dir.c_str(), 0755);
+    const std::string path = dir + "/seed-" + std::to_string(n);
+    FILE *f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <corpus-dir>\n", argv[0]);
+        return 2;
+    }
+    const std::string root = argv[1];
+    mkdir(root.c_str(), 0755);
+    const Bytes session = session_private();
+    const Bytes threat = threat_private();
+    bool ok = true;
+    int n = 0;
+
+    const std::string dispatch = root + "/dispatch";
+    const struct {
+        uint32_t log_id;
+        uint8_t server_format;
+        const Bytes *priv;
+    } rendered[] = {
+        {0x44243633, 0, &session}, {0x44243640, 1, &session}, {0x44243640, 2, &session},
+        {0x44243657, 5, &session}, {0x446c9401, 1, &threat},  {0x446c9401, 0, &threat},
+    };
+    for (const auto &r : rendered)
+        for (uint8_t header : {0x10, 0x17, 0x4c})
+            ok &= write_seed(dispatch, n++, record_input(control(r.server_format, header), r.log_id, *r.priv, "text"));
+    ok &= write_seed(dispatch, n++, record_input(control(0), 0x421c0418, {}, "admin logged in"));
+
+    const std::string direct = root + "/direct_reformat";
+    for (uint8_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV})
+        for (uint8_t header : {0x10, 0x47})
+            ok &= write_seed(direct, n++, record_input(control(dest, header), 0x446c9401, threat, "threat"));
+    for (uint16_t pick : {0, 150, 300}) {
+        Control c = control(0);
+        c.pick = pick;
+        ok &= write_seed(direct, n++, record_input(c, 0x44243633, session, "session"));
+    }
+
+    const std::string handlers = root + "/ipc_handlers";
+    const uint8_t show[] = {0, 0x00, 0x10, 0}, clear[] = {0, 0x00, 0x10, 1},
+                  config[] = {1, 0x00, 0x01, 0x18, 0x04, 0x1c, 0x42};
+    ok &= write_seed(handlers, n++, Bytes(show, show + sizeof show));
+    ok &= write_seed(handlers, n++, Bytes(clear, clear + sizeof clear));
+    ok &= write_seed(handlers, n++, Bytes(config, config + sizeof config));
+
+    const std::string endpoint = root + "/ipc_endpoint";
+    for (uint32_t type : {1u, 2u, 7u}) {
+        Bytes packet{3};
+        zr::ipc::WireHeader h = zr::ipc::make_header(zr::ipc::Kind::request, type, 0x00190000, 4);
+        append(packet, h);
+        const uint32_t body = 0x421c0418;
+        append(packet, body);
+        ok &= write_seed(endpoint, n++, packet);
+    }
+
+    if (!ok) {
+        std::perror("writing seeds");
+        return 1;
+    }
+    std::printf("%d seeds in %s\n", n, root.c_str());
+    return 0;
+}
