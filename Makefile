@@ -2,6 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+BENCH_ARGS ?=
 
 .PHONY: all configure test demo bench fuzz install clean
 
@@ -22,7 +23,7 @@ demo: all
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
-	ZR_SYSLOG_LOCALEDIR=$(CURDIR)/$(BUILD)-bench/locale $(BUILD)-bench/bench/zr_bench
+	ZR_SYSLOG_LOCALEDIR=$(CURDIR)/$(BUILD)-bench/locale $(BUILD)-bench/bench/zr_bench $(BENCH_ARGS)
 
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON
