@@ -78,8 +78,9 @@ const void *take_record_pointer(std::string_view widths, va_list ap) {
 int threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len, const char *fmt,
                       va_list ap) {
     if (size <= static_cast<int>(kThreatRecordSize)) return -1;
+    // The private part is the caller's record copied whole; without a record the
+    // text area below starts at buf and is cleared there, so no separate clear.
     *private_len = kThreatRecordSize;
-    std::memset(buf, 0, kThreatRecordSize);
 
     if (const RecordPointerLayout *layout = find_layout(log_id)) {
         const void *record = take_record_pointer(layout->widths, ap);
