@@ -3,12 +3,22 @@
 
 #include <arpa/inet.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "syslog/format/traffic/traffic_record.hpp"
 
 namespace zr {
+namespace {
+
+// The decimal text of one byte at out; returns the end.
+char *write_byte(char *out, unsigned v) {
+    if (v >= 100) *out++ = static_cast<char>('0' + v / 100);
+    if (v >= 10) *out++ = static_cast<char>('0' + v / 10 % 10);
+    *out++ = static_cast<char>('0' + v % 10);
+    return out;
+}
+
+}  // namespace
 
 const char *format_traffic_address(uint8_t family, const uint8_t (&addr)[16], Ipv6Style style,
                                    char (&out)[kAddressTextSize]) {
@@ -31,8 +41,12 @@ const char *format_traffic_address(uint8_t family, const uint8_t (&addr)[16], Ip
     }
     uint32_t v;
     std::memcpy(&v, addr, sizeof v);
-    std::snprintf(out, sizeof out, "%d.%d.%d.%d", static_cast<int>(v >> 24), static_cast<int>((v >> 16) & 0xff),
-                  static_cast<int>((v >> 8) & 0xff), static_cast<int>(v & 0xff));
+    // Dotted decimal, most significant byte first: at most 15 characters.
+    char *p = out;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        p = write_byte(p, (v >> shift) & 0xff);
+        *p++ = shift > 0 ? '.' : '\0';
+    }
     return out;
 }
 
