@@ -1,15 +1,17 @@
 // The session texts of the standard and ZTNA forms.
 //
-// A text is written in pieces, each piece one fragment of the system's own
-// texts, so that the four short and eight end texts of both forms come from one
-// function. The writer cuts at the buffer but keeps counting, so the result is
-// the length of the whole text, as a formatter reports it.
+// The twelve texts (four short and eight end texts of both forms) are data: one
+// table of templates in which each {name} stands for a field of the record.
+// The templates are split into literal and field parts at compile time, and one
+// writer puts the parts straight into the buffer. The writer cuts at the buffer
+// but keeps counting, so the result is the length of the whole text, as a
+// formatter reports it.
 #include "syslog/format/traffic/session_text.hpp"
 
 #include <algorithm>
 #include <array>
-#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "syslog/format/traffic/traffic_address.hpp"
 #include "zr_syslog.h"
@@ -19,28 +21,138 @@
 namespace zr {
 namespace {
 
+// Writes texts and decimal numbers into buf (size bytes), cutting at size - 1
+// and counting the whole length.
 class CountingWriter {
 public:
-    CountingWriter(char *buf, size_t size) : buf_(buf), size_(size) {
-        if (size_ > 0) buf_[0] = '\0';
+    CountingWriter(char *buf, size_t size) : buf_(buf), size_(size) {}
+
+    void text(std::string_view t) {
+        if (size_ > 0 && length_ < size_ - 1) std::memcpy(buf_ + length_, t.data(), std::min(t.size(), size_ - 1 - length_));
+        length_ += t.size();
     }
 
-    void add(const char *fmt, ...) ZR_PRINTF(2, 3) {
-        if (length_ < 0) return;
-        const size_t at = size_ == 0 ? 0 : std::min(static_cast<size_t>(length_), size_ - 1);
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = std::vsnprintf(size_ == 0 ? nullptr : buf_ + at, size_ - at, fmt, ap);
-        va_end(ap);
-        length_ = n < 0 ? -1 : length_ + n;
+    // As "%d" (zero_width 0) or "%0<zero_width>d" writes it.
+    void number(long long v, int zero_width = 0) {
+        char digits[24];
+        char *end = digits + sizeof digits;
+        char *p = end;
+        unsigned long long m = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        do {
+            *--p = static_cast<char>('0' + m % 10);
+            m /= 10;
+        } while (m != 0);
+        for (int pad = zero_width - (v < 0 ? 1 : 0) - static_cast<int>(end - p); pad > 0; --pad) *--p = '0';
+        if (v < 0) *--p = '-';
+        text({p, static_cast<size_t>(end - p)});
     }
 
-    int length() const { return length_; }
+    // "%04d-%02d-%02d %02d:%02d:%02d" of a broken-down time.
+    void date_time(const std::tm &t) {
+        number(t.tm_year + 1900LL, 4);
+        text("-");
+        number(t.tm_mon + 1LL, 2);
+        text("-");
+        number(t.tm_mday, 2);
+        text(" ");
+        number(t.tm_hour, 2);
+        text(":");
+        number(t.tm_min, 2);
+        text(":");
+        number(t.tm_sec, 2);
+    }
+
+    // NUL-terminates the text (cut to size - 1) and returns its whole length.
+    int finish() {
+        if (size_ > 0) buf_[std::min(length_, size_ - 1)] = '\0';
+        return static_cast<int>(length_);
+    }
 
 private:
     char *buf_;
     size_t size_;
-    int length_ = 0;
+    size_t length_ = 0;
+};
+
+// ---- the text templates ----
+
+enum class Field : uint8_t {
+    None, Src, SrcPort, SrcLabel, Dst, DstPort, DstLabel, App, Protocol, Vr, PolicyType, Rule, PolicyId,
+    User, Server, Host, Mac, TxPackets, TxBytes, RxPackets, RxBytes, SrcZone, DstZone, StartTime, CloseTime,
+    Action, EndDetail,
+};
+constexpr std::string_view kFieldNames[] = {
+    "",          "src",        "src_port",  "src_label", "dst",       "dst_port",   "dst_label",
+    "app",       "protocol",   "vr",        "policy_type", "rule",    "policy_id",  "user",
+    "server",    "host",       "mac",       "tx_packets", "tx_bytes", "rx_packets", "rx_bytes",
+    "src_zone",  "dst_zone",   "start_time", "close_time", "action",  "end_detail",
+};
+
+consteval Field field_named(std::string_view name) {
+    for (size_t i = 1; i < std::size(kFieldNames); ++i)
+        if (kFieldNames[i] == name) return static_cast<Field>(i);
+    throw "unknown field in a session text template";
+}
+
+// A literal text, then a field (None after the last literal).
+struct Part {
+    std::string_view literal;
+    Field field;
+};
+struct TextForm {
+    std::array<Part, 32> parts{};
+    size_t count = 0;
+};
+
+consteval TextForm parse_form(std::string_view t) {
+    TextForm f;
+    for (size_t at = 0;;) {
+        const size_t open = t.find('{', at);
+        if (open == std::string_view::npos) {
+            f.parts.at(f.count++) = {t.substr(at), Field::None};
+            return f;
+        }
+        const size_t close = t.find('}', open);
+        if (close == std::string_view::npos) throw "unclosed field in a session text template";
+        f.parts.at(f.count++) = {t.substr(at, open - at), field_named(t.substr(open + 1, close - open - 1))};
+        at = close + 1;
+    }
+}
+
+#define ZR_ADDRESSES "{src}:{src_port}({src_label})->{dst}:{dst_port}({dst_label}), "
+#define ZR_PROTOCOL "Protocol {protocol}, "
+#define ZR_APP_PROTOCOL "APP/Protocol {app}/{protocol}, "
+#define ZR_POLICY "vr {vr}, policy {policy_id}, "
+#define ZR_ZTNA_POLICY "vr {vr}, policy type {policy_type}, policy {rule}({policy_id}), "
+#define ZR_USER "user {user}@{server}, host {host}, mac {mac}, "
+#define ZR_SHORT_TAIL "zone from {src_zone} to {dst_zone}, {action}\n"
+#define ZR_END_TAIL                                                                                              \
+    "send packets {tx_packets}, send bytes {tx_bytes}, receive packets {rx_packets}, receive bytes {rx_bytes}, " \
+    "zone from {src_zone} to {dst_zone}, start time {start_time}, close time {close_time}, {action}, "          \
+    "{end_detail}\n"
+#define ZR_SESSION "SESSION: "
+#define ZR_LONG_SESSION "LONG LIFETIME SESSION: "
+
+enum TextKind : uint8_t { kShortText, kEndText, kLongLifetimeEndText };
+
+// By form, kind and whether the text carries the user clause.
+constexpr TextForm kTextForms[2][3][2] = {
+    {
+        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_POLICY ZR_SHORT_TAIL),
+         parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_POLICY ZR_USER ZR_SHORT_TAIL)},
+        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_END_TAIL),
+         parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_USER ZR_END_TAIL)},
+        {parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_END_TAIL),
+         parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_USER ZR_END_TAIL)},
+    },
+    {
+        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_ZTNA_POLICY ZR_SHORT_TAIL),
+         parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_ZTNA_POLICY ZR_USER ZR_SHORT_TAIL)},
+        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_END_TAIL),
+         parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_USER ZR_END_TAIL)},
+        {parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_END_TAIL),
+         parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_USER ZR_END_TAIL)},
+    },
 };
 
 constexpr const char *kActionText[] = {
@@ -109,43 +221,53 @@ int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *p
     }
 
     const bool end = s.action == kSessionEnd || s.action == kLongLifetimeEnd;
+    const TextKind kind = !end ? kShortText : listed(ids.long_lifetime, log_id) ? kLongLifetimeEndText : kEndText;
     const bool user = rec.src_family != kFamilyIpv6 && !listed(ids.without_user, log_id);
-    const auto vr = field_text(s.vr_name);
-    const auto zone_from = field_text(s.src_zone);
-    const auto zone_to = field_text(s.dst_zone);
+    const TextForm &text_form = kTextForms[style.form == SessionForm::Ztna ? 1 : 0][kind][user ? 1 : 0];
 
-    CountingWriter w(buf, size);
-    w.add("%s", end && listed(ids.long_lifetime, log_id) ? "LONG LIFETIME SESSION: " : "SESSION: ");
-    w.add("%s:%d(%.*s)->%s:%d(%.*s), ", src, rec.src_port, ZR_TEXT(field_text(s.src_label)), dst, rec.dst_port,
-          ZR_TEXT(field_text(s.dst_label)));
-    if (end)
-        w.add("APP/Protocol %s/%s, ", text_or_empty(zr_app_type2name(s.app_id)), protocol_name);
-    else
-        w.add("Protocol %s, ", protocol_name);
-    if (style.form == SessionForm::Ztna)
-        w.add("vr %.*s, policy type %d, policy %.*s(%d), ", ZR_TEXT(vr), s.policy_type,
-              ZR_TEXT(field_text(s.rule_name)), static_cast<int>(s.policy_id));
-    else
-        w.add("vr %.*s, policy %d, ", ZR_TEXT(vr), static_cast<int>(s.policy_id));
-    if (user)
-        w.add("user %.*s@%.*s, host %.*s, mac %.*s, ", ZR_TEXT(a3user_text(rec)), ZR_TEXT(a3server_text(rec)),
-              ZR_TEXT(host_text(rec)), ZR_TEXT(field_text(s.mac)));
-    if (!end) {
-        w.add("zone from %.*s to %.*s, %s\n", ZR_TEXT(zone_from), ZR_TEXT(zone_to), action);
-        return w.length();
+    // Local times only for the end texts, which print them.
+    std::tm start{};
+    std::tm close{};
+    if (end) {
+        start = session_time(s.start_time, style.clock);
+        close = session_time(s.close_time, style.clock);
     }
 
-    const std::tm start = session_time(s.start_time, style.clock);
-    const std::tm close = session_time(s.close_time, style.clock);
-    w.add("send packets %lld, send bytes %lld, receive packets %lld, receive bytes %lld, ",
-          static_cast<long long>(s.tx_packets), static_cast<long long>(s.tx_bytes),
-          static_cast<long long>(s.rx_packets), static_cast<long long>(s.rx_bytes));
-    w.add("zone from %.*s to %.*s, ", ZR_TEXT(zone_from), ZR_TEXT(zone_to));
-    w.add("start time %04d-%02d-%02d %02d:%02d:%02d, close time %04d-%02d-%02d %02d:%02d:%02d, ",
-          start.tm_year + 1900, start.tm_mon + 1, start.tm_mday, start.tm_hour, start.tm_min, start.tm_sec,
-          close.tm_year + 1900, close.tm_mon + 1, close.tm_mday, close.tm_hour, close.tm_min, close.tm_sec);
-    w.add("%s, %.*s\n", action, ZR_TEXT(field_text(s.end_detail)));
-    return w.length();
+    CountingWriter w(buf, size);
+    for (size_t i = 0; i < text_form.count; ++i) {
+        const Part &part = text_form.parts[i];
+        w.text(part.literal);
+        switch (part.field) {
+        case Field::None: break;
+        case Field::Src: w.text(src); break;
+        case Field::SrcPort: w.number(rec.src_port); break;
+        case Field::SrcLabel: w.text(field_text(s.src_label)); break;
+        case Field::Dst: w.text(dst); break;
+        case Field::DstPort: w.number(rec.dst_port); break;
+        case Field::DstLabel: w.text(field_text(s.dst_label)); break;
+        case Field::App: w.text(text_or_empty(zr_app_type2name(s.app_id))); break;
+        case Field::Protocol: w.text(protocol_name); break;
+        case Field::Vr: w.text(field_text(s.vr_name)); break;
+        case Field::PolicyType: w.number(s.policy_type); break;
+        case Field::Rule: w.text(field_text(s.rule_name)); break;
+        case Field::PolicyId: w.number(static_cast<int>(s.policy_id)); break;
+        case Field::User: w.text(a3user_text(rec)); break;
+        case Field::Server: w.text(a3server_text(rec)); break;
+        case Field::Host: w.text(host_text(rec)); break;
+        case Field::Mac: w.text(field_text(s.mac)); break;
+        case Field::TxPackets: w.number(static_cast<long long>(s.tx_packets)); break;
+        case Field::TxBytes: w.number(static_cast<long long>(s.tx_bytes)); break;
+        case Field::RxPackets: w.number(static_cast<long long>(s.rx_packets)); break;
+        case Field::RxBytes: w.number(static_cast<long long>(s.rx_bytes)); break;
+        case Field::SrcZone: w.text(field_text(s.src_zone)); break;
+        case Field::DstZone: w.text(field_text(s.dst_zone)); break;
+        case Field::StartTime: w.date_time(start); break;
+        case Field::CloseTime: w.date_time(close); break;
+        case Field::Action: w.text(action); break;
+        case Field::EndDetail: w.text(field_text(s.end_detail)); break;
+        }
+    }
+    return w.finish();
 }
 
 int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm form, char *buf, size_t size) {
