@@ -44,7 +44,9 @@ protected:
     std::unique_ptr<zr::test::FifoReader> reader(int pipe_size = 1 << 20) {
         auto r = std::make_unique<zr::test::FifoReader>(root_->at(kLocaldbPath), true);
         EXPECT_TRUE(r->ok()) << r->error();
-        if (pipe_size > 0) EXPECT_GE(fcntl(r->fd(), F_SETPIPE_SZ, pipe_size), pipe_size);
+        if (pipe_size > 0) {
+            EXPECT_GE(fcntl(r->fd(), F_SETPIPE_SZ, pipe_size), pipe_size);
+        }
         return r;
     }
     std::unique_ptr<zr::test::TempRoot> root_;
