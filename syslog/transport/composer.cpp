@@ -15,7 +15,7 @@ namespace {
 
 // Bounded copy that ends the text and clears the rest of the field.
 template <size_t N>
-void copy_field(char (&dst)[N], const char *src)
+void copy_and_clear_field(char (&dst)[N], const char *src)
 {
     size_t i = 0;
     if (src)
@@ -69,8 +69,8 @@ void stamp_identity(zr_log_hdr_t &hdr, uint16_t vsys_id, uint32_t log_id, uint32
 
 void stamp_management_texts(zr_log_hdr_t &hdr)
 {
-    copy_field(hdr.ip_addr, mgi_get_ip_addr());
-    copy_field(hdr.admin_user, mgi_get_admin_user());
+    copy_and_clear_field(hdr.ip_addr, mgi_get_ip_addr());
+    copy_and_clear_field(hdr.admin_user, mgi_get_admin_user());
 }
 
 int fill_plain_text(char *text, const char *fmt, va_list ap)
