@@ -66,15 +66,29 @@ const Expected kExpected[] = {
     {19900, "用户定义规则", "用户定义规则"},
 };
 
-// Every test starts without maps. Maps an earlier test built stay reachable here, as
-// the library never frees them.
+// Tables that a test sets aside or that re-initialisation replaces stay reachable
+// here: the library never frees them.
+void keep(void *table)
+{
+    static auto *kept = new std::vector<void *>;
+    kept->push_back(table);
+}
+
+// Registry initialisation as the library runs it.
+int init_registries()
+{
+    keep(zr_syslog_log_format_cb_hashtbl);
+    keep(zr_syslog_log_reformat_cb_hashtbl);
+    return zr_syslog_log_cb_hashtbl_init();
+}
+
+// Every test starts without maps.
 class WafMaps : public testing::Test {
 protected:
     void SetUp() override
     {
-        static std::vector<void *> earlier;
-        earlier.push_back(zr_syslog_log_protect_type_hashtbl);
-        earlier.push_back(zr_syslog_log_standard_category_hashtbl);
+        keep(zr_syslog_log_protect_type_hashtbl);
+        keep(zr_syslog_log_standard_category_hashtbl);
         zr_syslog_log_protect_type_hashtbl = nullptr;
         zr_syslog_log_standard_category_hashtbl = nullptr;
     }
@@ -97,7 +111,7 @@ TEST_F(WafMaps, WafProfileMapsEveryProtectTypeToItsTexts)
 {
     ASSERT_EQ(zr_platform_configure("waf=1"), 0);
     CaptureStderr();
-    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
+    ASSERT_EQ(init_registries(), 0);
     EXPECT_EQ(GetCapturedStderr(), "");
     ASSERT_NE(zr_syslog_log_protect_type_hashtbl, nullptr);
     ASSERT_NE(zr_syslog_log_standard_category_hashtbl, nullptr);
@@ -117,14 +131,14 @@ TEST_F(WafMaps, WafProfileMapsEveryProtectTypeToItsTexts)
 TEST_F(WafMaps, ReinitialisationKeepsTheMapsAndAddsNothing)
 {
     ASSERT_EQ(zr_platform_configure("waf=1"), 0);
-    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
+    ASSERT_EQ(init_registries(), 0);
     void *alarm_map = zr_syslog_log_protect_type_hashtbl;
     void *category_map = zr_syslog_log_standard_category_hashtbl;
     const char *sql = zr_syslog_loopup_log_alarm_sub_type(10200);
     const char *webshell = zr_syslog_loopup_log_standard_category(10904);
 
     CaptureStderr();
-    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
+    ASSERT_EQ(init_registries(), 0);
     EXPECT_EQ(zr_syslog_all_waf_protect_type_map_init(), 0);
     EXPECT_EQ(zr_syslog_all_waf_standard_category_map_init(), 0);
     EXPECT_EQ(GetCapturedStderr(), "");
@@ -140,7 +154,7 @@ TEST_F(WafMaps, OtherProfilesBuildNoMaps)
         SCOPED_TRACE(profile);
         ASSERT_EQ(zr_platform_configure(profile), 0);
         CaptureStderr();
-        ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
+        ASSERT_EQ(init_registries(), 0);
         EXPECT_EQ(GetCapturedStderr(), "");
         EXPECT_EQ(zr_syslog_log_protect_type_hashtbl, nullptr);
         EXPECT_EQ(zr_syslog_log_standard_category_hashtbl, nullptr);
