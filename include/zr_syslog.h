@@ -11,6 +11,8 @@
 #include "zr_syslog_protocol.h"
 #include "zr_syslog_timezone.h"
 #include "zr_syslog_counter.h"
+#include "zr_syslog_waf_maps.h"
+#include "zr_syslog_capability.h"
 #include "zr_syslog_logid_config.h"
 #include "zr_syslog_send.h"
 #include "zr_syslog_header.h"

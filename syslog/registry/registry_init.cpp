@@ -1,5 +1,6 @@
 // Building the registries at library initialisation: fresh tables, then every
 // module init function of the two vectors registers its callbacks.
+#include "syslog/registry/waf_map.hpp"
 #include "zr_syslog_registry.h"
 
 namespace {
@@ -17,6 +18,7 @@ int zr_syslog_log_cb_hashtbl_init(void)
 {
     zr_syslog_log_format_cb_hashtbl_init();
     zr_syslog_log_reformat_cb_hashtbl_init();
+    zr::registry::init_waf_maps();  // WAF platforms only; kept across re-initialisation
     return 0;
 }
 
