@@ -18,5 +18,6 @@
 #include "zr_syslog_traffic_session.h"
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
+#include "zr_syslog_batch.h"
 
 #endif
