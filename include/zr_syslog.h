@@ -19,5 +19,6 @@
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
 #include "zr_syslog_batch.h"
+#include "zr_syslog_forward.h"
 
 #endif
