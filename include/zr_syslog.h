@@ -21,6 +21,7 @@
 #include "zr_syslog_batch.h"
 #include "zr_syslog_forward.h"
 #include "zr_syslog_debug.h"
+#include "zr_syslog_flash.h"
 #include "zr_syslog_ipc_endpoint.h"
 
 #endif
