@@ -227,7 +227,8 @@ TEST_F(Batch, EntriesThatCannotBeWrittenCountAsDropsAndAreDiscarded)
     testing::internal::CaptureStdout();
     zr_syslog_async_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              std::string("SYSLOG: cannot open fifo in vsyslog async send, errno: 2, errstr: ") + std::strerror(ENOENT) + "\n");
+              std::string("SYSLOG: cannot open fifo in vsyslog async send, errno: 2, errstr: ") +
+                  std::strerror(ENOENT) + "\n");
     EXPECT_EQ(total_drops(), 3u);
 }
 

@@ -83,13 +83,14 @@ zr_debug_entry_t *find(std::string_view path, Missing missing)
     for (; component; component = components.next()) {
         found = find_in(*list, *component);
         if (!found) {
+            const int len = static_cast<int>(component->size());
             if (missing == Missing::report) {
-                std::printf("DBG: debug node (%.*s) does not exist!\n", static_cast<int>(component->size()), component->data());
+                std::printf("DBG: debug node (%.*s) does not exist!\n", len, component->data());
                 return nullptr;
             }
             found = new_entry(*component, nullptr);
             if (!found) {
-                std::printf("DBG: create debug entry (%.*s) failed\n", static_cast<int>(component->size()), component->data());
+                std::printf("DBG: create debug entry (%.*s) failed\n", len, component->data());
                 return nullptr;
             }
             push_front(*list, found);
