@@ -13,11 +13,12 @@ namespace {
 
 zr_debug_entry_t *g_top = nullptr;
 
-// Trees emptied by zr_debug_init: their entries stay valid for whoever kept one.
+// Trees emptied by zr_debug_init: their entries stay valid for whoever kept one
+// until the process ends (the list itself is never destroyed).
 std::vector<zr_debug_entry_t *> &retired()
 {
-    static std::vector<zr_debug_entry_t *> trees;
-    return trees;
+    static auto *trees = new std::vector<zr_debug_entry_t *>;
+    return *trees;
 }
 
 // The components of a path, split at spaces; runs of spaces separate nothing.
