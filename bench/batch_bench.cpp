@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
 #include "bench_env.hpp"
@@ -28,19 +27,7 @@ int enqueue(const char *fmt, ...)
 
 int enqueue_plain() { return enqueue("%s", zr::bench::plain_message().c_str()); }
 
-thread_local char t_area[ZR_LOG_TEXT_SIZE];
-
-int format_text(const char *fmt, ...) ZR_PRINTF(1, 2);
-int format_text(const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    const int n = std::vsnprintf(t_area, sizeof t_area, fmt, ap);
-    va_end(ap);
-    return n;
-}
-
-int vsnprintf_plain() { return format_text("%s", zr::bench::plain_message().c_str()) > 0 ? 0 : -1; }
+int vsnprintf_plain() { return zr::bench::format_text("%s", zr::bench::plain_message().c_str()) > 0 ? 0 : -1; }
 
 uint64_t drops() { return zr_syslog_log_total_counter ? zr_syslog_log_total_counter->drop_count : 0; }
 
