@@ -3,6 +3,8 @@
 #include <arpa/inet.h>
 
 #include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -17,6 +19,16 @@ const std::string &plain_message()
         return s;
     }();
     return m;
+}
+
+int format_text(const char *fmt, ...)
+{
+    thread_local char area[ZR_LOG_TEXT_SIZE];
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = std::vsnprintf(area, sizeof area, fmt, ap);
+    va_end(ap);
+    return n;
 }
 
 int send_plain() { return zr_syslog(kPlainLogId, "%s", plain_message().c_str()); }

@@ -133,6 +133,13 @@ const std::vector<Section> &sections()
              {"BM_Pair_ComposeSession_vs_Text", "composing a session log (no write)",
               "snprintf of its text, 2 localtime_r", "", 0},
          }},
+        {"Batching: enqueue without a system call, flush per record",
+         {
+             {"BM_Pair_AsyncEnqueue_vs_Vsnprintf", "zr_vsyslog_async, plain 120-byte message",
+              "one vsnprintf of the same message", "<= 2", 2},
+             {"BM_Pair_AsyncFlush_vs_Floor", "zr_syslog_async_flush, per record",
+              "bare write(2) of the same record", "", 0},
+         }},
     };
     return s;
 }

@@ -39,14 +39,16 @@ void run_batch(F &f, int n, Side &side)
 // Each benchmark iteration runs one batch of each side, the order alternating.
 // Every iteration starts with an empty log FIFO (waited for outside the timed
 // batches), so no send finds it full: two batches of the largest record fit.
+// `setup` runs before the batches, untimed too (a queue to fill or to empty).
 // Counters: CPU ns per call of each side, their ratio, allocations and failures.
-template <class A, class B>
-void paired(benchmark::State &state, A a, B b, int batch = 64)
+template <class Setup, class A, class B>
+void paired_after(benchmark::State &state, Setup setup, A a, B b, int batch = 64)
 {
     Side sa, sb;
     long pairs = 0;
     for (auto _ : state) {
         wait_fifo_empty();
+        setup();
         if (pairs++ & 1) {
             run_batch(b, batch, sb);
             run_batch(a, batch, sa);
@@ -62,6 +64,12 @@ void paired(benchmark::State &state, A a, B b, int batch = 64)
     state.counters["a_alloc_B"] = static_cast<double>(sa.alloc_bytes) / calls;
     state.counters["a_failed"] = static_cast<double>(sa.failed);
     state.counters["b_failed"] = static_cast<double>(sb.failed);
+}
+
+template <class A, class B>
+void paired(benchmark::State &state, A a, B b, int batch = 64)
+{
+    paired_after(state, [] {}, a, b, batch);
 }
 
 }  // namespace zr::bench

@@ -3,30 +3,15 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
-#include <cstdarg>
-#include <cstdio>
-
 #include "bench_logs.hpp"
 #include "syslog/transport/composer.hpp"
 
 namespace {
 
-thread_local char t_text[ZR_LOG_TEXT_SIZE];
-
-int format_text(const char *fmt, ...) ZR_PRINTF(1, 2);
-int format_text(const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    const int n = std::vsnprintf(t_text, sizeof t_text, fmt, ap);
-    va_end(ap);
-    return n;
-}
-
 // The message text: vsnprintf of "%s" with the 120-byte message.
 void BM_Part_MessageText(benchmark::State &state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(format_text("%s", zr::bench::plain_message().c_str()));
+    for (auto _ : state) benchmark::DoNotOptimize(zr::bench::format_text("%s", zr::bench::plain_message().c_str()));
 }
 
 // Header identity and the two management texts (ip_addr, admin_user).

@@ -1,6 +1,8 @@
 /* The demo daemon: initialises the library under a private root, sends logs
  * through a real log FIFO while a reader thread reads them back, and prints
- * every record it read (header fields and text). */
+ * every record it read (header fields and text). Before that a line card
+ * forwards a log to this process as the master card and an administrator
+ * switches a debug switch on over IPC; after it a line goes to the flash file. */
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "demo_cards.h"
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
@@ -20,6 +23,8 @@
 #define DEMO_SESSION_ID 0x44243640u      /* IPv4 session start with the user */
 #define DEMO_ZTNA_SESSION_ID 0x4424365bu /* the same for ZTNA receivers */
 #define DEMO_SENDS 10
+#define DEMO_BATCH 3
+#define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1) /* the sends, the batch, one debug log */
 
 /* ---- the private root ---- */
 
@@ -33,19 +38,25 @@ static int make_root(void)
     if (!mkdtemp(demo_root)) return -1;
     snprintf(etc, sizeof etc, "%s/etc", demo_root);
     if (mkdir(etc, 0700) != 0) return -1;
+    snprintf(etc, sizeof etc, "%s/flash", demo_root);
+    if (mkdir(etc, 0700) != 0) return -1;
     return setenv("ZR_SYSLOG_ROOT", demo_root, 1);
 }
 
 static void remove_root(void)
 {
-    static const char *const files[] = {"/etc/logfifo", "/etc/logfifo_localdb", "/etc/logfifo_worker"};
+    static const char *const files[] = {"/etc/logfifo", "/etc/logfifo_localdb", "/etc/logfifo_worker",
+                                        ZR_FLASH_LOG_FILE};
+    static const char *const dirs[] = {"/etc", "/flash/log", "/flash", "/run/ipc", "/run"};
     char path[300];
     for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
         snprintf(path, sizeof path, "%s%s", demo_root, files[i]);
         unlink(path);
     }
-    snprintf(path, sizeof path, "%s/etc", demo_root);
-    rmdir(path);
+    for (size_t i = 0; i < sizeof dirs / sizeof dirs[0]; i++) {
+        snprintf(path, sizeof path, "%s%s", demo_root, dirs[i]);
+        rmdir(path);
+    }
     rmdir(demo_root);
 }
 
@@ -59,7 +70,7 @@ struct reader {
     pthread_cond_t ready;
     int is_open;
     int read_count;
-    zr_log_record_t *stored[DEMO_SENDS]; /* what the log daemon would store */
+    zr_log_record_t *stored[DEMO_RECORDS]; /* what the log daemon would store */
 };
 
 /* Reads exactly len bytes, waiting up to 5 s for each part. */
@@ -330,7 +341,12 @@ int main(void)
         remove_root();
         return 1;
     }
-    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_SENDS) != 0) {
+    /* Other processes first, while this one has a single thread. */
+    int cards_ok = demo_forward_to_master(DEMO_EVENT_ID) == 0;
+    cards_ok &= demo_switch_debug_over_ipc(25) == 0;
+    printf("\n");
+
+    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_RECORDS) != 0) {
         remove_root();
         return 1;
     }
@@ -346,6 +362,8 @@ int main(void)
     results[7] = send_threat_by_pointer();
     results[8] = send_session(DEMO_SESSION_ID);
     results[9] = send_session(DEMO_ZTNA_SESSION_ID);
+    int debug_sent = demo_debug_print() > 0;
+    int batched = demo_batch(DEMO_EVENT_ID, DEMO_BATCH);
 
     pthread_join(reader_thread, NULL);
     for (int i = 0; i < DEMO_SENDS; i++) {
@@ -360,8 +378,14 @@ int main(void)
         rendered += render_stored(rd.stored[i]);
         free(rd.stored[i]);
     }
-    printf("\nzr_demo: sent %d, read %d, rendered %d messages\n", sent, rd.read_count, rendered);
+    printf("\n");
+    cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
+    printf("\nzr_demo: sent %d, debug %d, batched %d, read %d, rendered %d messages\n", sent, debug_sent, batched,
+           rd.read_count, rendered);
     zr_syslog_release();
     remove_root();
-    return rd.read_count == sent && sent == DEMO_SENDS ? 0 : 1;
+    return rd.read_count == sent + debug_sent + batched && sent == DEMO_SENDS && debug_sent && batched == DEMO_BATCH &&
+                   cards_ok
+               ? 0
+               : 1;
 }

@@ -20,5 +20,10 @@
 #include "zr_syslog_traffic_session.h"
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
+#include "zr_syslog_batch.h"
+#include "zr_syslog_forward.h"
+#include "zr_syslog_debug.h"
+#include "zr_syslog_flash.h"
+#include "zr_syslog_ipc_endpoint.h"
 
 #endif
