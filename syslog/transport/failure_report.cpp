@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syslog/transport/log_daemon.hpp"
 #include "syslog/transport/log_record.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -24,7 +25,6 @@ constexpr int64_t kReportInterval = 299;      // seconds between partial-write m
 constexpr int32_t kWindowSeconds = 10;
 constexpr int kSummaryThreshold = 100;
 constexpr uint32_t kSummaryMsgSize = 256;
-constexpr zr_ipc_dest_t kLogDaemon = 4;
 constexpr int kSummaryMsgType = 7;
 
 // The summary: a record header and a short text, in one IPC message.

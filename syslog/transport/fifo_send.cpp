@@ -106,13 +106,10 @@ extern "C" int zr_syslog_test(uint32_t log_id, const char *fmt, ...)
         return -1;
     }
     zr_log_record_t &rec = log_send_buf;
-    stamp_identity(rec.hdr, 0, log_id, 0);
-    if (!stamp_record_time(&rec.hdr.timestamp)) return -1;
     va_list ap;
     va_start(ap, fmt);
-    int n = fill_plain_text(rec.text, fmt, ap);
+    const int rc = assemble_record(rec.hdr, rec.text, kTestShape, 0, log_id, fmt, ap);
     va_end(ap);
-    if (n <= 0) return -1;
-    rec.hdr.text_len = zr_log_text_terminate(rec.text, static_cast<uint32_t>(n));
+    if (rc != 0) return -1;
     return zr_syslog_buf_write(&rec, record_len(rec.hdr));
 }
