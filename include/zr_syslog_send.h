@@ -68,7 +68,8 @@ ZR_API void zr_syslog_config(void);
 
 /* ---- Send entries ----
  * FIFO sends return the bytes written (normally the record length) or -1; the entries
- * that see the log daemon (IPC identity 4) hand the record to the self log handler. */
+ * that see the log daemon (IPC identity 4) hand the record to the self log handler.
+ * A null format is a failed composition: -1, counted as a drop, nothing written. */
 
 ZR_API int zr_syslog(uint32_t log_id, const char *fmt, ...) ZR_PRINTF(2, 3);
 ZR_API int zr_vsyslog(uint16_t vsys_id, uint32_t log_id, const char *fmt, ...) ZR_PRINTF(3, 4);

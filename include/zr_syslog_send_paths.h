@@ -85,8 +85,8 @@ extern ZR_API pthread_mutex_t zr_syslog_write_localdb_msg_fifo_lock;
  * and freed when the thread ends; null when memory runs out. */
 ZR_API char *zr_get_log_localdb_msg_send_buf(void);
 
-/* 0 (a short write included, which is reported on the console); -1 data too long or a
- * negative length, -2 clock failed, -3 FIFO cannot be opened, -4 write failed, -5 no buffer. */
+/* 0 (a short write included, which is reported on the console); -1 data too long, a
+ * negative length or null data, -2 clock failed, -3 FIFO cannot be opened, -4 write failed, -5 no buffer. */
 ZR_API int zr_send_msg_2_localdb(uint16_t vsys_id, uint32_t msg_class, uint16_t msg_kind,
                                  const void *data, int data_len);
 

@@ -80,6 +80,7 @@ using namespace zr;
 
 extern "C" void zr_syslog_write_error_print(const void *record, uint32_t expected, uint32_t written, int kind)
 {
+    if (!record) return;
     time_t now = g_report_clock.load(std::memory_order_relaxed)(nullptr);
     if (now < 0 || now - last_time.load(std::memory_order_relaxed) <= kReportInterval) return;
     last_time.store(now, std::memory_order_relaxed);
@@ -92,6 +93,7 @@ extern "C" void zr_syslog_write_error_print(const void *record, uint32_t expecte
 
 extern "C" int zr_syslog_send_failed_log_by_tipc(const void *record)
 {
+    if (!record) return -1;
     zr_log_hdr_t failed;
     std::memcpy(&failed, record, sizeof failed);
     const int64_t t = failed.timestamp;
