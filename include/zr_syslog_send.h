@@ -36,7 +36,10 @@ ZR_API int zr_syslog_device_info_init(void);
 /* Paths as the appliance names them; they resolve under $ZR_SYSLOG_ROOT when it is set. */
 extern ZR_API char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 extern ZR_API char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
-extern ZR_API int log_fifo;         /* -1 while closed */
+/* -1 while closed. The sends that open log_fifo also follow its path: at the first record of
+ * each second (record time) and after a failed write, a log_fifo whose path now names another
+ * FIFO (the log daemon made it anew) is replaced by a write-only descriptor of that FIFO. */
+extern ZR_API int log_fifo;
 extern ZR_API int log_localdb_fifo; /* -1 while closed */
 
 /* Serialises every write of a record to log_fifo and its lazy open. */
@@ -69,7 +72,10 @@ ZR_API void zr_syslog_config(void);
 /* ---- Send entries ----
  * FIFO sends return the bytes written (normally the record length) or -1; the entries
  * that see the log daemon (IPC identity 4) hand the record to the self log handler.
- * A null format is a failed composition: -1, counted as a drop, nothing written. */
+ * A null format is a failed composition: -1, counted as a drop, nothing written.
+ * The process send (zr_vsyslog_va, under every entry but the per-thread ones) counts each
+ * call as a send and each record that does not reach the write hook or the FIFO whole (open
+ * or write error, no room left, a partial write) as a drop, so send - drop is what arrived. */
 
 ZR_API int zr_syslog(uint32_t log_id, const char *fmt, ...) ZR_PRINTF(2, 3);
 ZR_API int zr_vsyslog(uint16_t vsys_id, uint32_t log_id, const char *fmt, ...) ZR_PRINTF(3, 4);
