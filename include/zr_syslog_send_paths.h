@@ -13,7 +13,8 @@ ZR_BEGIN_DECLS
 
 /* ---- Second CPU: a composed record with a u32 tag appended at its record length ---- */
 
-/* Takes the record and its length including the tag; >= 0 means accepted. */
+/* Takes the record and its length including the tag; >= 0 means accepted. Set the hook at
+ * start-up, before other threads send. */
 typedef int (*zr_log_writetossm_fn)(void *record, uint32_t length, uint16_t destination);
 extern ZR_API zr_log_writetossm_fn log_writetossm_func;
 ZR_API void log_writetossm_func_set(zr_log_writetossm_fn hook);

@@ -118,10 +118,8 @@ TEST_F(Registry, SecondTableInitStartsEmptyAndModulesRegisterAgainSilently)
 {
     ASSERT_EQ(zr_syslog_register_log_format_cb(kEventId, format_a), 0);
     ASSERT_EQ(zr_syslog_register_log_reformat_cb(kEventId, 4, 0, reformat_a), 0);
-    void *old_format = zr_syslog_log_format_cb_hashtbl;
 
-    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
-    EXPECT_NE(zr_syslog_log_format_cb_hashtbl, old_format);
+    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);  // the old tables and nodes are freed
     EXPECT_EQ(zr_syslog_loopup_log_format_cb(kEventId), nullptr);
     EXPECT_EQ(zr_syslog_lookup_log_reformat_cb(kEventId, 4, 0), nullptr);
     EXPECT_EQ(zr_syslog_register_log_format_cb(kEventId, format_b), 0);
