@@ -214,6 +214,14 @@ TEST(DeviceInfo, DeviceTypeAndTexts)
     EXPECT_STREQ(log_device_info->company_short_name, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << "cut to 31";
     EXPECT_STREQ(log_device_info->software_version, "5.6.7-build-123") << "cut to 15";
     ASSERT_EQ(zr_platform_configure(""), 0);
+
+    // Every call fills the one record anew: nothing of the previous fill stays.
+    zr_log_device_info_t *record = log_device_info;
+    record->header_kind = 7;
+    ASSERT_EQ(zr_syslog_device_info_init(), 0);
+    EXPECT_EQ(log_device_info, record);
+    EXPECT_EQ(log_device_info->header_kind, 0u);
+    EXPECT_STREQ(log_device_info->company_short_name, zr_get_company_name_short());
 }
 
 }  // namespace
