@@ -23,14 +23,20 @@ struct RecordShape {
     bool terminated;             // the text termination rule; else text_len counts the characters only
 };
 
-// clang-format off
-//                                           callback  thread  mgmt   format  private  fixed                  termin-
-//                                           time      ftype   texts  cb      len      area                   ated
-inline constexpr RecordShape kComposedShape{ true,     true,   true,  true,   true,    0,                     true };
-inline constexpr RecordShape kSelfLogShape{  false,    true,   true,  false,  false,   0,                     true };
-inline constexpr RecordShape kTestShape{     true,     false,  false, false,  false,   0,                     true };
-inline constexpr RecordShape kThreatShape{   true,     true,   false, true,   true,    ZR_THREAT_RECORD_SIZE, false };
-// clang-format on
+// One row per path that builds a record.
+inline constexpr RecordShape kComposedShape{.callback_time = true, .thread_format_type = true,
+                                            .management_texts = true, .format_callback = true,
+                                            .stores_private_len = true, .fixed_private_len = 0, .terminated = true};
+inline constexpr RecordShape kSelfLogShape{.callback_time = false, .thread_format_type = true,
+                                           .management_texts = true, .format_callback = false,
+                                           .stores_private_len = false, .fixed_private_len = 0, .terminated = true};
+inline constexpr RecordShape kTestShape{.callback_time = true, .thread_format_type = false,
+                                        .management_texts = false, .format_callback = false,
+                                        .stores_private_len = false, .fixed_private_len = 0, .terminated = true};
+inline constexpr RecordShape kThreatShape{.callback_time = true, .thread_format_type = true,
+                                          .management_texts = false, .format_callback = true,
+                                          .stores_private_len = true, .fixed_private_len = ZR_THREAT_RECORD_SIZE,
+                                          .terminated = false};
 
 // magic, log_id, vsys_id, sender_app_id (the thread's IPC identity) and format_type.
 void stamp_identity(zr_log_hdr_t &hdr, uint16_t vsys_id, uint32_t log_id, uint32_t format_type);
