@@ -33,7 +33,8 @@ ZR_API int zr_syslog_is_log_type_support(uint32_t type, int subtype);
 /* Counter index of a log id, -1 when it counts nowhere. */
 ZR_API int zr_syslog_get_log_counter_index(uint32_t log_id);
 
-/* Module 4 and 5 keep no counters; everyone else gets the process counters. 0. */
+/* Start-up only. Module 4 and 5 keep no counters; everyone else gets the process counters
+ * (zeroed again by a later call). 0. */
 ZR_API int zr_syslog_log_counter_init(int module);
 /* Count one sent / dropped log: -1 for a log id without counter, else 0. */
 ZR_API int zr_syslog_log_send_add(uint32_t log_id);

@@ -39,7 +39,7 @@ typedef struct zr_logid_config_queue {
 
 extern ZR_API zr_logid_config_queue_t g_logid_config_queue;
 
-/* Empties the table (library initialisation). */
+/* Empties the table, freeing its entries (library initialisation). */
 ZR_API void logid_config_init(void);
 
 /* Severity of the first entry for log_id, else the id's own bits 8-10. */

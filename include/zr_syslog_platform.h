@@ -79,10 +79,16 @@ ZR_API int zr_get_mcp_slot(void);
  * zr_language_init copies them from the profile (system_language, ui_language). */
 extern ZR_API int _system_language; /* initially 1 */
 extern ZR_API int _ui_language;     /* initially 0 */
-/* setlocale(LC_ALL, locale) (a missing locale is not an error: texts stay untranslated),
- * makes "libsyslog" the default text domain, bound to $ZR_SYSLOG_LOCALEDIR or the installed
- * locale directory with UTF-8 output, then sets the two language settings from the profile. */
+/* Start-up only. Binds the library's own text domain "libsyslog" to $ZR_SYSLOG_LOCALEDIR or
+ * the installed locale directory with UTF-8 output, makes a locale object of its own for
+ * locale (a missing locale is not an error: texts stay untranslated), then sets the two
+ * language settings from the profile. The program's locale, in every category, and its
+ * text domain are left as they were. */
 ZR_API void zr_language_init(const char *locale);
+/* The catalogue's text for msgid, looked up in the library's text domain and locale (the
+ * program's are not used or changed); msgid itself when it is not in the catalogue or no
+ * locale was set up. Safe from any thread. */
+ZR_API const char *zr_language_translate(const char *msgid);
 /* The application tables are constant; this only exists for callers that expect it. */
 ZR_API void zr_app_table_init(void);
 /* Name of a traffic application (session records' app id): "HTTP", "DNS", ...; "UNKNOWN"
@@ -142,9 +148,13 @@ ZR_API const char *nl_ip_sprintf2(uint32_t net_order_addr);
 /* ---- Hash tables: caller-owned nodes with a link area at link_offset ---- */
 
 typedef int (*hashtbl_compare_fn)(const void *key, const void *node);
+typedef void (*hashtbl_free_fn)(void *node);
 ZR_API void *hashtbl_init(int size_param, int link_offset, int flags);
 ZR_API void *hashtbl_find(void *table, const void *key, uint32_t hash, hashtbl_compare_fn compare);
 ZR_API int hashtbl_insert(void *table, uint32_t hash, void *node);
+/* Frees the table, handing each of its nodes to free_node first (null: the nodes are left to
+ * their owner). Nobody may use the table any more, finds included. A null table is ignored. */
+ZR_API void hashtbl_free(void *table, hashtbl_free_fn free_node);
 
 /* ---- IPC ----
  *

@@ -63,7 +63,8 @@ extern ZR_API ZR_THREAD_LOCAL char *log_localdb_msg_send_buf;
  * 1 <= n <= 34703. Writes the newline and NUL and returns the new text_len. */
 ZR_API uint32_t zr_log_text_terminate(char *text, uint32_t n);
 
-/* Timestamp source with the contract of time(2); null means the system clock. */
+/* Timestamp source with the contract of time(2); null means the system clock. Set it at
+ * start-up, before other threads send. */
 typedef time_t (*zr_syslog_timestamp_cb_t)(time_t *out);
 extern ZR_API zr_syslog_timestamp_cb_t zr_syslog_timestamp_cb;
 ZR_API void zr_syslog_set_timestamp_cb(zr_syslog_timestamp_cb_t cb);

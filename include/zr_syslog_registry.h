@@ -109,7 +109,13 @@ ZR_API int zr_syslog_log_reformat_cb_hashtbl_comp_func(const void *a, const void
 ZR_API uint32_t jhash2(const uint32_t *k, uint32_t length, uint32_t initval);
 ZR_API int zr_syslog_key_hash(void);
 
+/* Start-up only, like every table init, registration and module init here: they run on
+ * the initialising thread before any other thread composes or renders a log. */
+/* Creates both tables anew (freeing the earlier ones and their nodes): 0, or the first
+ * failure (-1, with the console message of the table that could not be made). */
 ZR_API int zr_syslog_log_cb_hashtbl_init(void);
+/* Runs every module init of both vectors: 0, or the first failure (every init still runs;
+ * a failed registration prints its own message). */
 ZR_API int zr_syslog_all_pluggable_module_init(void);
 
 typedef int (*zr_syslog_module_init_fn)(void);

@@ -24,7 +24,8 @@ typedef struct zr_log_device_info {
 extern ZR_API zr_log_device_info_t *log_device_info;          /* null until made */
 extern ZR_API const char *zr_syslog_device_name_sgcc_s5000;   /* "FW" or "NIPS" */
 
-/* 0, or -1 when memory runs out. Each call makes a new record. */
+/* Start-up only. 0, or -1 when memory runs out. The first call makes the record; a later
+ * one zero-fills and fills the same record again and points log_device_info at it. */
 ZR_API int zr_syslog_device_info_init(void);
 
 /* ---- FIFO endpoints ---- */
@@ -36,11 +37,18 @@ ZR_API int zr_syslog_device_info_init(void);
 /* Paths as the appliance names them; they resolve under $ZR_SYSLOG_ROOT when it is set. */
 extern ZR_API char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 extern ZR_API char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
-extern ZR_API int log_fifo;         /* -1 while closed */
+/* -1 while closed. The sends that open log_fifo also follow its path: at the first record of
+ * each second (record time) and after a failed write, a log_fifo whose path now names another
+ * FIFO (the log daemon made it anew) is replaced by a write-only descriptor of that FIFO. */
+extern ZR_API int log_fifo;
 extern ZR_API int log_localdb_fifo; /* -1 while closed */
 
 /* Serialises every write of a record to log_fifo and its lazy open. */
 extern ZR_API pthread_mutex_t zr_syslog_write_fifo_lock;
+
+/* Start-up calls: the initialisation entries, zr_syslog_localdb_init, the device record
+ * and the registrations below run once on the main thread before any other thread sends
+ * (they take no lock). Running an entry again reuses or frees what the earlier run built. */
 
 /* Ordinary daemons; module id 4 is the log daemon itself, 58 the "_wafd" FIFO. */
 ZR_API void zr_syslog_init(int module_id);
@@ -53,12 +61,14 @@ ZR_API void waftapd_syslog_init(int ignored, int instance);
 ZR_API int zr_syslog_thread_fifo_init(int module_id, const char *path);
 /* The calling thread's own FIFO descriptor, -1 when none. */
 ZR_API int zr_syslog_thread_fifo_get(void);
+/* Start-up only. */
 ZR_API void zr_syslog_localdb_init(void);
 /* Closes log_fifo: the result of close, or -1 when nothing was open. */
 ZR_API int zr_syslog_release(void);
 
 typedef int (*zr_dp_counter_init_fn)(int instance);
 extern ZR_API zr_dp_counter_init_fn dp_syslog_counter_init_func;
+/* Start-up only, before dp_syslog_init. */
 ZR_API void dp_syslog_counter_init_func_register(zr_dp_counter_init_fn fn);
 
 extern ZR_API uint32_t distributed_src_ip;
@@ -68,7 +78,11 @@ ZR_API void zr_syslog_config(void);
 
 /* ---- Send entries ----
  * FIFO sends return the bytes written (normally the record length) or -1; the entries
- * that see the log daemon (IPC identity 4) hand the record to the self log handler. */
+ * that see the log daemon (IPC identity 4) hand the record to the self log handler.
+ * A null format is a failed composition: -1, counted as a drop, nothing written.
+ * The process send (zr_vsyslog_va, under every entry but the per-thread ones) counts each
+ * call as a send and each record that does not reach the write hook or the FIFO whole (open
+ * or write error, no room left, a partial write) as a drop, so send - drop is what arrived. */
 
 ZR_API int zr_syslog(uint32_t log_id, const char *fmt, ...) ZR_PRINTF(2, 3);
 ZR_API int zr_vsyslog(uint16_t vsys_id, uint32_t log_id, const char *fmt, ...) ZR_PRINTF(3, 4);

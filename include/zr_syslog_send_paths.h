@@ -13,7 +13,8 @@ ZR_BEGIN_DECLS
 
 /* ---- Second CPU: a composed record with a u32 tag appended at its record length ---- */
 
-/* Takes the record and its length including the tag; >= 0 means accepted. */
+/* Takes the record and its length including the tag; >= 0 means accepted. Set the hook at
+ * start-up, before other threads send. */
 typedef int (*zr_log_writetossm_fn)(void *record, uint32_t length, uint16_t destination);
 extern ZR_API zr_log_writetossm_fn log_writetossm_func;
 ZR_API void log_writetossm_func_set(zr_log_writetossm_fn hook);
@@ -85,8 +86,8 @@ extern ZR_API pthread_mutex_t zr_syslog_write_localdb_msg_fifo_lock;
  * and freed when the thread ends; null when memory runs out. */
 ZR_API char *zr_get_log_localdb_msg_send_buf(void);
 
-/* 0 (a short write included, which is reported on the console); -1 data too long or a
- * negative length, -2 clock failed, -3 FIFO cannot be opened, -4 write failed, -5 no buffer. */
+/* 0 (a short write included, which is reported on the console); -1 data too long, a
+ * negative length or null data, -2 clock failed, -3 FIFO cannot be opened, -4 write failed, -5 no buffer. */
 ZR_API int zr_send_msg_2_localdb(uint16_t vsys_id, uint32_t msg_class, uint16_t msg_kind,
                                  const void *data, int data_len);
 

@@ -2,9 +2,13 @@
 // device identity record.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <libintl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -44,6 +48,45 @@ TEST(Init, OrdinaryDaemonMakesAndOpensItsFifos)
     zr_syslog_init(SendEnv::kModule);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_TRUE(open_rdwr(log_fifo));
+}
+
+struct sigaction sigpipe_disposition()
+{
+    struct sigaction sa{};
+    sigaction(SIGPIPE, nullptr, &sa);
+    return sa;
+}
+
+// Of the process-wide settings a program has, initialisation changes only SIGPIPE
+// (ignored, so a FIFO without reader fails the write instead of killing the program).
+// The library's own texts are translated all the same.
+TEST(Init, ChangesOnlyTheSigpipeDisposition)
+{
+    SendEnv env(false);
+    struct sigaction saved{};
+    struct sigaction deflt{};
+    deflt.sa_handler = SIG_DFL;
+    ASSERT_EQ(sigaction(SIGPIPE, &deflt, &saved), 0);
+    std::setlocale(LC_ALL, "C");
+    const std::string locale_before = std::setlocale(LC_ALL, nullptr);
+    const std::string domain_before = textdomain("the_daemon");
+
+    zr_syslog_init(SendEnv::kModule);
+
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), locale_before);
+    EXPECT_STREQ(textdomain(nullptr), "the_daemon");
+    EXPECT_STREQ(std::strerror(EAGAIN), "Resource temporarily unavailable");
+    EXPECT_EQ(sigpipe_disposition().sa_handler, SIG_IGN);
+    if (locale_t zh = newlocale(LC_ALL_MASK, "zh_CN.UTF-8", nullptr)) {
+        freelocale(zh);
+        const int language = _system_language;
+        _system_language = 2;
+        EXPECT_STREQ(LOG_TR("Event"), "事件");
+        _system_language = language;
+    }
+
+    sigaction(SIGPIPE, &saved, nullptr);
+    textdomain(domain_before.c_str());
 }
 
 TEST(Init, LogDaemonBuildsRegistriesButNoFifo)
@@ -171,6 +214,14 @@ TEST(DeviceInfo, DeviceTypeAndTexts)
     EXPECT_STREQ(log_device_info->company_short_name, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcde") << "cut to 31";
     EXPECT_STREQ(log_device_info->software_version, "5.6.7-build-123") << "cut to 15";
     ASSERT_EQ(zr_platform_configure(""), 0);
+
+    // Every call fills the one record anew: nothing of the previous fill stays.
+    zr_log_device_info_t *record = log_device_info;
+    record->header_kind = 7;
+    ASSERT_EQ(zr_syslog_device_info_init(), 0);
+    EXPECT_EQ(log_device_info, record);
+    EXPECT_EQ(log_device_info->header_kind, 0u);
+    EXPECT_STREQ(log_device_info->company_short_name, zr_get_company_name_short());
 }
 
 }  // namespace

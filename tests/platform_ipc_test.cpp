@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -330,6 +331,43 @@ TEST_F(Ipc, MalformedPacketsAreRefused)
     EXPECT_EQ(m->body.size(), 4u);
     EXPECT_EQ(ep->refused(), 6u);
     EXPECT_FALSE(ep->receive(0));
+}
+
+}  // namespace
+
+namespace {
+
+// With no descriptor left for accept (EMFILE), the endpoint neither spins nor
+// loses the message: it stops waiting on the listener, and the next receive
+// once descriptors are free again takes the message.
+TEST_F(Ipc, NoDescriptorForAcceptLeavesTheMessageQueued)
+{
+    auto ep = Endpoint::bind(4);
+    ASSERT_NE(ep, nullptr);
+    char byte = 5;
+    ASSERT_EQ(ipcmsg_send(4, 0, 7, &byte, 1), 0);
+
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest_free = ::dup(0);
+    ASSERT_GE(lowest_free, 0);
+    ::close(lowest_free);
+    rlimit none_left = saved;
+    none_left.rlim_cur = static_cast<rlim_t>(lowest_free);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none_left), 0);
+    ::alarm(10);  // an endpoint that spins never returns: end the test then
+    const bool received = ep->receive(0).has_value();
+    ::alarm(0);
+    pollfd p{ep->fd(), POLLIN, 0};
+    const int readable = ::poll(&p, 1, 0);
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+
+    EXPECT_FALSE(received);
+    EXPECT_EQ(readable, 0) << "the endpoint would wake at once, again and again";
+    auto m = ep->receive(kWaitMs);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->type, 7u);
+    EXPECT_EQ(m->body, std::vector<uint8_t>{5});
 }
 
 }  // namespace

@@ -118,10 +118,8 @@ TEST_F(Registry, SecondTableInitStartsEmptyAndModulesRegisterAgainSilently)
 {
     ASSERT_EQ(zr_syslog_register_log_format_cb(kEventId, format_a), 0);
     ASSERT_EQ(zr_syslog_register_log_reformat_cb(kEventId, 4, 0, reformat_a), 0);
-    void *old_format = zr_syslog_log_format_cb_hashtbl;
 
-    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
-    EXPECT_NE(zr_syslog_log_format_cb_hashtbl, old_format);
+    ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);  // the old tables and nodes are freed
     EXPECT_EQ(zr_syslog_loopup_log_format_cb(kEventId), nullptr);
     EXPECT_EQ(zr_syslog_lookup_log_reformat_cb(kEventId, 4, 0), nullptr);
     EXPECT_EQ(zr_syslog_register_log_format_cb(kEventId, format_b), 0);
@@ -132,6 +130,38 @@ TEST_F(Registry, SecondTableInitStartsEmptyAndModulesRegisterAgainSilently)
     zr_syslog_log_cb_hashtbl_init();
     EXPECT_EQ(zr_syslog_all_pluggable_module_init(), 0);
     EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+// A failing registration fails its module init and the whole run, which still
+// registers everything else; the first threat layouts count as much as the last.
+bool later_threat_format() { return zr_syslog_loopup_log_format_cb(0x4b0c9401) != nullptr; }
+bool later_threat_reformat() { return zr_syslog_lookup_log_reformat_cb(0x446c9401, 5, 0) != nullptr; }
+
+TEST_F(Registry, ModuleInitsReportTheirFirstFailure)
+{
+    struct Case {
+        const char *name;
+        void (*taken_before)();
+        int (*init)();
+        bool (*later_registered)();
+    };
+    const Case cases[] = {
+        {"threat format, first layout", [] { zr_syslog_register_log_format_cb(0x4d049403, format_a); },
+         zr_syslog_threat_log_format_init, later_threat_format},
+        {"threat reformat, first key and id", [] { zr_syslog_register_log_reformat_cb(0x446c9201, 5, 0, reformat_a); },
+         zr_syslog_threat_log_reformat_init, later_threat_reformat},
+        {"all modules", [] { zr_syslog_register_log_format_cb(0x4d049403, format_a); },
+         zr_syslog_all_pluggable_module_init, later_threat_reformat},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(zr_syslog_log_cb_hashtbl_init(), 0);
+        c.taken_before();
+        CaptureStderr();
+        EXPECT_EQ(c.init(), -1);
+        EXPECT_NE(GetCapturedStderr().find("target node already exists"), std::string::npos);
+        EXPECT_TRUE(c.later_registered());
+    }
 }
 
 }  // namespace

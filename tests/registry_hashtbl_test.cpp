@@ -1,6 +1,7 @@
 // The hash table stand-in: caller-owned nodes, caller's hash and compare.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +51,7 @@ TEST(HashTable, FindsByHashAndCompareWithinOneChain)
     EXPECT_EQ(hashtbl_find(table, &key, 9, same_key), &nodes[3]);
     key.key = 5;
     EXPECT_EQ(hashtbl_find(table, &key, 7, same_key), nullptr);
+    hashtbl_free(table, nullptr);  // the nodes are the test's
 }
 
 TEST(HashTable, ConcurrentFindsAfterInsertion)
@@ -75,6 +77,34 @@ TEST(HashTable, ConcurrentFindsAfterInsertion)
         });
     for (auto &r : readers) r.join();
     EXPECT_EQ(wrong.load(), 0);
+    hashtbl_free(table, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<uint32_t> g_freed;
+void note_freed(void *node) { g_freed.push_back(static_cast<Node *>(node)->key); }
+
+// The table hands each of its nodes to the caller's free function once, whatever
+// chain it sits in, and then goes itself.
+TEST(HashTable, FreeHandsBackEveryNodeOnce)
+{
+    void *table = hashtbl_init(2, offsetof(Node, link), 0);
+    ASSERT_NE(table, nullptr);
+    std::vector<Node> nodes(20);
+    for (uint32_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].key = i;
+        hashtbl_insert(table, i % 3, &nodes[i]);  // long chains in three of the four buckets
+    }
+    g_freed.clear();
+    hashtbl_free(table, note_freed);
+    std::sort(g_freed.begin(), g_freed.end());
+    std::vector<uint32_t> all(nodes.size());
+    for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
+    EXPECT_EQ(g_freed, all);
+    hashtbl_free(nullptr, note_freed);  // nothing to free
 }
 
 }  // namespace

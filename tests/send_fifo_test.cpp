@@ -227,6 +227,7 @@ TEST(ProcessSend, WithoutReaderFailsThroughAccountingSilentlyAndReopensLater)
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "a missing reader is no open error";
     EXPECT_EQ(zr_get_log_fail_count(), 2);
     EXPECT_EQ(total_sends(), 3u);
+    EXPECT_EQ(total_drops(), 3u) << "each lost record is a drop";
     EXPECT_EQ(log_fifo, -1);
 
     env.reader = std::make_unique<zr::test::FifoReader>(env.root.at("/etc/logfifo"));
@@ -263,6 +264,7 @@ TEST(ProcessSend, OpenErrorOtherThanNoReaderIsPrinted)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("SYSLOG: cannot open fifo in vsyslog va, errno: 2, errstr: ") + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(zr_get_log_fail_count(), 0) << "an open error is not a failed write";
+    EXPECT_EQ(total_drops(), 1u) << "but the record is lost";
 }
 
 TEST(ProcessSend, FullFifoFailsAtOnceWithoutTearingARecord)
@@ -280,6 +282,27 @@ TEST(ProcessSend, FullFifoFailsAtOnceWithoutTearingARecord)
         EXPECT_EQ(rec->text.size(), big.size() + 1);
     }
     EXPECT_EQ(env.reader->pending(), 0u) << "no part of the refused record";
+    EXPECT_EQ(total_drops(), 1u) << "refused for lack of room: a drop";
+}
+
+// The counters show the loss of a full FIFO: send - drop is exactly what arrived.
+// The failure window counts the failed writes as before.
+TEST(ProcessSend, EveryRecordAFullFifoLosesCountsAsADrop)
+{
+    SendEnv env;
+    ASSERT_GE(fcntl(log_fifo, F_SETPIPE_SZ, 4096), 0);  // one page: 34 records of 120 bytes
+    constexpr int kSends = 200;
+    int failed = 0;
+    for (int i = 0; i < kSends; ++i)
+        if (send_plain(kEventId, "x") < 0) ++failed;
+    int arrived = 0;
+    while (env.reader->next(0)) ++arrived;
+    EXPECT_EQ(arrived, 34);
+    EXPECT_EQ(failed, kSends - arrived);
+    EXPECT_EQ(total_sends(), static_cast<uint64_t>(kSends));
+    EXPECT_EQ(total_drops(), static_cast<uint64_t>(kSends - arrived));
+    EXPECT_EQ(zr_syslog_log_counter[0].drop_count, static_cast<uint64_t>(kSends - arrived)) << "the Event entry";
+    EXPECT_EQ(zr_get_log_fail_count(), failed - 1) << "the first failure opens the window uncounted";
 }
 
 // A pipe of four pages holding three part-filled pages has room for a 7000-byte
@@ -303,6 +326,94 @@ TEST(ProcessSend, PartialWriteIsReportedWithTheBytesInTheFifo)
                   "bytes in fifo buffer: %d\n",
                   static_cast<int>(kEventId), 9000 + 4096);
     EXPECT_EQ(err, expected);
+    EXPECT_EQ(total_drops(), 1u) << "a record written in part did not arrive";
+}
+
+}  // namespace
+
+namespace {
+
+// The log daemon restarts: it removes its FIFO and makes a new one at the same
+// path, with a new reader. The old pipe stays open in the sender (and in the old
+// reader, which is still there to show where records went).
+std::unique_ptr<zr::test::FifoReader> make_fifo_anew(const SendEnv &env)
+{
+    const std::string path = env.root.at("/etc/logfifo");
+    EXPECT_EQ(unlink(path.c_str()), 0);
+    return std::make_unique<zr::test::FifoReader>(path, true);
+}
+
+TEST(ProcessSend, FifoMadeAnewGetsEveryRecordFromTheNextSecondOn)
+{
+    SendEnv env;
+    zr::test::ManualClock::now = 1700000000;
+    ASSERT_GT(send_plain(kEventId, "before"), 0);
+    ASSERT_TRUE(env.reader->next());
+    const int old_fd = log_fifo;
+
+    auto fresh = make_fifo_anew(env);
+    ASSERT_TRUE(fresh->ok()) << fresh->error();
+    EXPECT_GT(send_plain(kEventId, "same second"), 0);
+    auto rec = env.reader->next();
+    ASSERT_TRUE(rec) << "the path is looked at once a second: " << env.reader->error();
+    EXPECT_EQ(rec->text, "same second\n");
+
+    zr::test::ManualClock::now += 1;
+    for (int i = 0; i < 50; ++i) EXPECT_GT(zr_syslog(kEventId, "after %d", i), 0);
+    for (int i = 0; i < 50; ++i) {
+        rec = fresh->next();
+        ASSERT_TRUE(rec) << fresh->error();
+        EXPECT_EQ(rec->text, "after " + std::to_string(i) + "\n");
+    }
+    EXPECT_EQ(env.reader->pending(), 0u) << "nothing more into the old pipe";
+    EXPECT_NE(log_fifo, old_fd);
+    EXPECT_EQ(fcntl(log_fifo, F_GETFL) & O_ACCMODE, O_WRONLY) << "opened as the lazy open does";
+    EXPECT_EQ(total_drops(), 0u);
+}
+
+// A failed write looks at the path at once: when the old pipe is full, the next
+// record of the same second already goes to the new FIFO.
+TEST(ProcessSend, FailedWriteIntoAReplacedFifoSwitchesAtOnce)
+{
+    SendEnv env;
+    zr::test::ManualClock::now = 1700000000;
+    ASSERT_GE(fcntl(log_fifo, F_SETPIPE_SZ, 4096), 0);
+    ASSERT_GT(send_plain(kEventId, "checked this second"), 0);
+    auto fresh = make_fifo_anew(env);
+
+    int r, into_old = 0;
+    while ((r = send_plain(kEventId, "into the orphan")) > 0) ++into_old;
+    EXPECT_EQ(r, -1);
+    EXPECT_GT(into_old, 0);
+    EXPECT_GT(send_plain(kEventId, "to the new reader"), 0);
+    auto rec = fresh->next();
+    ASSERT_TRUE(rec) << fresh->error();
+    EXPECT_EQ(rec->text, "to the new reader\n");
+}
+
+// A new FIFO without reader yet: the sends fail (and count drops) until its
+// reader opens it, then the lazy open finds it.
+TEST(ProcessSend, FifoMadeAnewWithoutReaderIsOpenedOnceItHasOne)
+{
+    SendEnv env;
+    zr::test::ManualClock::now = 1700000000;
+    ASSERT_GT(send_plain(kEventId, "before"), 0);
+    const std::string path = env.root.at("/etc/logfifo");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+
+    zr::test::ManualClock::now += 1;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(send_plain(kEventId, "nobody reads the new one"), -1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log_fifo, -1);
+    EXPECT_EQ(total_drops(), 1u);
+
+    zr::test::FifoReader fresh(path);
+    EXPECT_GT(send_plain(kEventId, "found"), 0);
+    auto rec = fresh.next();
+    ASSERT_TRUE(rec) << fresh.error();
+    EXPECT_EQ(rec->text, "found\n");
 }
 
 }  // namespace

@@ -73,6 +73,26 @@ TEST(ThreadFifo, WithoutThreadFifoTheSendOpensTheProcessFifoPath)
     EXPECT_EQ(rec->text, "lazy\n");
 }
 
+// Opened on the process FIFO path, the thread's FIFO follows that path when the
+// log daemon makes the FIFO anew, from the next second of record time on.
+TEST(ThreadFifo, LazilyOpenedFifoFollowsAFifoMadeAnew)
+{
+    SendEnv env;
+    zr::test::ManualClock::now = 1700000000;
+    ASSERT_GT(zr_thread_vsyslog(0, kEventId, "old"), 0);
+    ASSERT_TRUE(env.reader->next());
+    const std::string path = env.root.at("/etc/logfifo");
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    FifoReader fresh(path, true);
+
+    zr::test::ManualClock::now += 1;
+    EXPECT_GT(zr_thread_vsyslog(0, kEventId, "new"), 0);
+    auto rec = fresh.next();
+    ASSERT_TRUE(rec) << fresh.error();
+    EXPECT_EQ(rec->text, "new\n");
+    EXPECT_EQ(env.reader->pending(), 0u);
+}
+
 TEST(ThreadFifo, FullThreadFifoReportsEagain)
 {
     SendEnv env;
@@ -177,7 +197,7 @@ TEST(ConcurrentSend, OnlyWholeRecordsAndEverySendAccountedFor)
     EXPECT_EQ(delivered + failed, kThreads * kPerThread);
     EXPECT_EQ(static_cast<int>(texts.size()), delivered.load());
     EXPECT_EQ(zr::test::total_sends(), static_cast<uint64_t>(kThreads * kPerThread));
-    EXPECT_EQ(zr::test::total_drops(), 0u);
+    EXPECT_EQ(zr::test::total_drops(), static_cast<uint64_t>(failed.load())) << "send - drop is what arrived";
     EXPECT_EQ(zr_get_log_fail_count(), failed.load()) << "every failed send went through the accounting";
 
     std::set<std::pair<int, int>> seen;

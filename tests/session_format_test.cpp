@@ -261,7 +261,7 @@ TEST_F(SessionFormat, ActionTexts)
                                                   {5, "policy default(deny)"}};
     for (const auto &[action, name] : cases) {
         format_session(0x4424363e, buf.data(), kArea, &private_len, 1u, "", "", "", "", 1, "", 2u, 2, "", 17, 1, 1u,
-                       action, "", "", "", 0, "", 0);
+                       action, "", "", "", 0, "", 0, "");  // the layout ends with dst_host
         EXPECT_EQ(text().substr(text().rfind(", ") + 2), std::string(name) + "\n") << action;
     }
 }
@@ -300,7 +300,7 @@ TEST_F(SessionFormat, AclProfileLayoutAndText)
 
     // The ZTNA text of an ACL verdict reads "policy default".
     format_session(0x4424363e, buf.data(), kArea, &private_len, 1u, "", "", "", "", 1, "", 2u, 2, "", 6, 1, 1u, 8,
-                   "", "", "", 2, "", 0);
+                   "", "", "", 2, "", 0, "");
     EXPECT_EQ(text(), "SESSION: 0.0.0.1:1->0.0.0.2:2, Protocol TCP, acl-profile , sequence 0, policy default\n");
 }
 

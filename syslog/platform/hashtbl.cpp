@@ -1,6 +1,7 @@
 // The appliance hash table: chained buckets over caller-owned nodes. Every node
 // carries a link area at a fixed offset that the table owns; the caller supplies
-// the hash value and the compare function. Finds take no lock: a bucket head and
+// the hash value and the compare function, and frees the nodes (through
+// hashtbl_free) when the table goes. Finds take no lock: a bucket head and
 // a node's next link are published with release stores after the node is
 // complete, so readers see either the old chain or the new one.
 #include <atomic>
@@ -50,6 +51,19 @@ public:
         head.store(node, std::memory_order_release);
     }
 
+    // Hands every node to free_node (when given); the table forgets them.
+    void release_nodes(hashtbl_free_fn free_node)
+    {
+        for (std::size_t b = 0; b <= mask_; ++b) {
+            void *node = buckets_[b].exchange(nullptr, std::memory_order_relaxed);
+            while (node) {
+                void *next = link(node).next.load(std::memory_order_relaxed);
+                if (free_node) free_node(node);
+                node = next;
+            }
+        }
+    }
+
 private:
     std::atomic<void *> &bucket(uint32_t hash) const { return buckets_[hash & mask_]; }
     HashLink &link(void *node) const
@@ -91,5 +105,13 @@ int hashtbl_insert(void *table, uint32_t hash, void *node)
     if (!table || !node) return -1;
     static_cast<zr::HashTable *>(table)->insert(hash, node);
     return 0;
+}
+
+void hashtbl_free(void *table, hashtbl_free_fn free_node)
+{
+    if (!table) return;
+    auto *t = static_cast<zr::HashTable *>(table);
+    t->release_nodes(free_node);
+    delete t;
 }
 }

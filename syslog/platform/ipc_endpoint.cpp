@@ -100,7 +100,12 @@ void Endpoint::accept_pending()
         UniqueFd conn(::accept4(listen_.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
         if (!conn.valid()) {
             if (errno == EINTR || errno == ECONNABORTED) continue;
-            return;  // EAGAIN: the queue is empty
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // the queue is empty
+            // Out of descriptors or memory (EMFILE, ENFILE, ENOBUFS, ENOMEM): the
+            // connection stays queued and the listener readable. Leave it out of the
+            // wait until the next receive() tries again, rather than spinning on it.
+            set_listening(false);
+            return;
         }
         ucred cred{};
         socklen_t cred_len = sizeof cred;
@@ -153,6 +158,7 @@ std::optional<Message> Endpoint::read_connection(int fd)
 std::optional<Message> Endpoint::receive(int timeout_ms)
 {
     Deadline deadline(timeout_ms);
+    if (pending_.size() < kMaxPending) set_listening(true);  // after an accept that failed for lack of resources
     for (;;) {
         epoll_event events[16];
         int n = ::epoll_wait(epoll_.get(), events, 16, deadline.remaining_ms());

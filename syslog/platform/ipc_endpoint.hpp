@@ -67,7 +67,8 @@ public:
 
     // The next well-formed message, waiting up to timeout_ms (0: only what is
     // already there; negative: no limit). Malformed packets are dropped and
-    // counted in refused().
+    // counted in refused(). When a connection cannot be accepted for lack of
+    // descriptors or memory, it waits in the queue until the next call.
     std::optional<Message> receive(int timeout_ms);
 
     // Answers a request through the handler of its type: the reply carries the

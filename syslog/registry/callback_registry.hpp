@@ -37,9 +37,17 @@ static_assert(offsetof(ReformatNode, link) == kLinkOffset);
 
 // kind is "format" or "reformat", as the messages name the registry.
 
-// Replaces *handle with a new, empty table; -1 (with the console message) when
-// it cannot be created.
-int create_table(void *&handle, const char *kind);
+// Replaces handle with a new, empty table, freeing the earlier table and its
+// nodes (with free_node); -1 (with the console message, handle null) when the
+// new one cannot be created.
+int create_table(void *&handle, const char *kind, hashtbl_free_fn free_node);
+
+// Frees a node of type Node, as register_node allocated it.
+template <typename Node>
+void free_node(void *node)
+{
+    delete static_cast<Node *>(node);
+}
 void report_duplicate(const char *kind, uint32_t log_id);
 void report_alloc_failure(const char *kind);
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "syslog/registry/counter_store.hpp"
+#include "syslog/transport/log_daemon.hpp"
 #include "zr_syslog_vocab.h"
 
 zr_syslog_log_counter_t *zr_syslog_log_total_counter = nullptr;
@@ -16,7 +17,7 @@ zr_syslog_log_counter_t process_total;
 zr_syslog_log_counter_t process_counters[ZR_SYSLOG_LOG_COUNTER_NUM];
 
 // Module ids without counters: the log daemon and module 5.
-bool keeps_no_counters(int module) { return module == 4 || module == 5; }
+bool keeps_no_counters(int module) { return is_log_daemon_module(module) || module == 5; }
 
 void name_counter(zr_syslog_log_counter_t &c, const char *name, bool shown)
 {

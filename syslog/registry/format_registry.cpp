@@ -27,7 +27,7 @@ int zr_syslog_log_format_cb_hashtbl_comp_func(const void *a, const void *b)
 
 int zr_syslog_log_format_cb_hashtbl_init(void)
 {
-    return zr::registry::create_table(zr_syslog_log_format_cb_hashtbl, "format");
+    return zr::registry::create_table(zr_syslog_log_format_cb_hashtbl, "format", zr::registry::free_node<FormatNode>);
 }
 
 int zr_syslog_register_log_format_cb(uint32_t log_id, zr_log_format_cb cb)

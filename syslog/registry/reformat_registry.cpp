@@ -39,7 +39,7 @@ int zr_syslog_log_reformat_cb_hashtbl_comp_func(const void *a, const void *b)
 
 int zr_syslog_log_reformat_cb_hashtbl_init(void)
 {
-    return zr::registry::create_table(zr_syslog_log_reformat_cb_hashtbl, "reformat");
+    return zr::registry::create_table(zr_syslog_log_reformat_cb_hashtbl, "reformat", zr::registry::free_node<ReformatNode>);
 }
 
 int zr_syslog_register_log_reformat_cb(uint32_t log_id, int dest, int format_type, zr_log_reformat_cb cb)

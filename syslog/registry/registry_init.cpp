@@ -5,9 +5,14 @@
 
 namespace {
 
-void run_all(const zr_syslog_module_init_fn *vector)
+// Every step runs; the result is the first failure (non-zero), or 0.
+int first_failure(int so_far, int step) { return so_far != 0 ? so_far : step; }
+
+int run_all(const zr_syslog_module_init_fn *vector)
 {
-    for (; *vector; ++vector) (*vector)();
+    int result = 0;
+    for (; *vector; ++vector) result = first_failure(result, (*vector)());
+    return result;
 }
 
 }  // namespace
@@ -16,17 +21,16 @@ extern "C" {
 
 int zr_syslog_log_cb_hashtbl_init(void)
 {
-    zr_syslog_log_format_cb_hashtbl_init();
-    zr_syslog_log_reformat_cb_hashtbl_init();
-    zr::registry::init_waf_maps();  // WAF platforms only; kept across re-initialisation
-    return 0;
+    int result = zr_syslog_log_format_cb_hashtbl_init();
+    result = first_failure(result, zr_syslog_log_reformat_cb_hashtbl_init());
+    // WAF platforms only; the maps are kept across re-initialisation.
+    return first_failure(result, zr::registry::init_waf_maps());
 }
 
 int zr_syslog_all_pluggable_module_init(void)
 {
-    run_all(zr_syslog_module_format_init_vectors);
-    run_all(zr_syslog_module_reformat_init_vectors);
-    return 0;
+    const int format = run_all(zr_syslog_module_format_init_vectors);
+    return first_failure(format, run_all(zr_syslog_module_reformat_init_vectors));
 }
 
 int zr_syslog_key_hash(void) { return 0; }

@@ -5,8 +5,9 @@
 
 namespace zr::registry {
 
-int create_table(void *&handle, const char *kind)
+int create_table(void *&handle, const char *kind, hashtbl_free_fn free_node)
 {
+    hashtbl_free(handle, free_node);  // start-up only: nobody looks up in the old one
     handle = hashtbl_init(kTableSizeParam, kLinkOffset, 0);
     if (handle) return 0;
     console_print("Log %s callback hashtbl init failed.\n", kind);

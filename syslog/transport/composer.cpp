@@ -1,11 +1,12 @@
-// Record composition in the thread's send buffer. Nothing here allocates.
-#include "syslog/registry/format_callback.hpp"
+// Record assembly in the thread's send buffer or a caller's buffer. Nothing here allocates.
 #include "syslog/transport/composer.hpp"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
+#include "syslog/registry/format_callback.hpp"
 #include "zr_syslog_counter.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_registry.h"
@@ -24,11 +25,11 @@ void copy_and_clear_field(char (&dst)[N], const char *src)
 }
 
 // What vsnprintf makes of a format that prints one text as it is: the first
-// 34703 characters and a NUL in the area, the text's full length as result.
-int copy_whole_text(char *text, const char *src, size_t len)
+// room - 1 characters and a NUL in the area, the text's full length as result.
+int copy_whole_text(char *text, size_t room, const char *src, size_t len)
 {
     if (len > static_cast<size_t>(INT_MAX)) return -1;  // vsnprintf's EOVERFLOW
-    size_t kept = len < kMaxTextChars ? len : kMaxTextChars;
+    size_t kept = len < room ? len : room - 1;
     std::memcpy(text, src, kept);
     text[kept] = '\0';
     return static_cast<int>(len);
@@ -36,24 +37,36 @@ int copy_whole_text(char *text, const char *src, size_t len)
 
 // The two formats daemons use most, a text without conversions and "%s", are
 // copied directly: the same result as vsnprintf without its set-up cost.
-int format_text(char *text, const char *fmt, va_list ap)
+int format_text(char *text, size_t room, const char *fmt, va_list ap)
 {
     const char *percent = strchrnul(fmt, '%');
-    if (*percent == '\0') return copy_whole_text(text, fmt, static_cast<size_t>(percent - fmt));
+    if (*percent == '\0') return copy_whole_text(text, room, fmt, static_cast<size_t>(percent - fmt));
     if (percent == fmt && fmt[1] == 's' && fmt[2] == '\0') {
         va_list args;
         va_copy(args, ap);
         const char *arg = va_arg(args, const char *);
         va_end(args);
-        if (arg) return copy_whole_text(text, arg, std::strlen(arg));
+        if (arg) return copy_whole_text(text, room, arg, std::strlen(arg));
     }
-    return std::vsnprintf(text, ZR_LOG_TEXT_SIZE, fmt, ap);
+    return std::vsnprintf(text, room, fmt, ap);
 }
 
-int drop(uint32_t log_id)
+// The plain text into room bytes, cut (with the warning) to room - 1 characters.
+// The characters in the area; 0 or negative: no text.
+int fill_plain_text(char *text, int room, const char *fmt, va_list ap)
 {
-    zr_syslog_log_drop_add(log_id);
-    return -1;
+    int n = format_text(text, static_cast<size_t>(room), fmt, ap);
+    if (n >= room) {
+        warn_cut_text(room, text);
+        n = room - 1;
+    }
+    return n;
+}
+
+bool stamp_time(const RecordShape &shape, int64_t *timestamp)
+{
+    if (shape.callback_time) return stamp_record_time(timestamp);
+    return time(reinterpret_cast<time_t *>(timestamp)) != static_cast<time_t>(-1);
 }
 
 }  // namespace
@@ -73,40 +86,43 @@ void stamp_management_texts(zr_log_hdr_t &hdr)
     copy_and_clear_field(hdr.admin_user, mgi_get_admin_user());
 }
 
-int fill_plain_text(char *text, const char *fmt, va_list ap)
+int assemble_record(zr_log_hdr_t &hdr, char *text, const RecordShape &shape, uint16_t vsys_id, uint32_t log_id,
+                    const char *fmt, va_list ap)
 {
-    int n = format_text(text, fmt, ap);
-    if (n > static_cast<int>(kMaxTextChars)) {
-        warn_cut_text(static_cast<int>(ZR_LOG_TEXT_SIZE), text);
-        n = static_cast<int>(kMaxTextChars);
+    if (!fmt) return -1;  // nothing to compose from
+    stamp_identity(hdr, vsys_id, log_id, shape.thread_format_type ? static_cast<uint32_t>(log_format_type) : 0);
+    if (shape.management_texts) stamp_management_texts(hdr);
+    if (!stamp_time(shape, &hdr.timestamp)) return -1;
+
+    uint32_t private_len = 0;
+    int n;
+    zr_log_format_cb format = shape.format_callback ? zr_syslog_loopup_log_format_cb(log_id) : nullptr;
+    if (format) {
+        va_list args;
+        va_copy(args, ap);
+        n = format(log_id, text, static_cast<int>(ZR_LOG_TEXT_SIZE), &private_len, fmt, args);
+        va_end(args);
+        // A callback must stay inside the area; one that claims more is cut there.
+        if (n > static_cast<int>(kMaxTextChars)) n = static_cast<int>(kMaxTextChars);
+        if (n <= 0 || static_cast<uint32_t>(n) <= private_len) return -1;
+    } else {
+        private_len = shape.fixed_private_len;
+        const int room = static_cast<int>(ZR_LOG_TEXT_SIZE - private_len);
+        n = fill_plain_text(text + private_len, room, fmt, ap);
+        if (n <= 0) return -1;
+        n += static_cast<int>(private_len);
     }
-    return n;
+    hdr.text_len = shape.terminated ? zr_log_text_terminate(text, static_cast<uint32_t>(n)) : static_cast<uint32_t>(n);
+    if (shape.stores_private_len) hdr.private_len = private_len;
+    return 0;
 }
 
 int compose_record(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
 {
     zr_log_record_t &rec = log_send_buf;
-    stamp_identity(rec.hdr, vsys_id, log_id, static_cast<uint32_t>(log_format_type));
-    stamp_management_texts(rec.hdr);
-    if (!stamp_record_time(&rec.hdr.timestamp)) return drop(log_id);
-
-    uint32_t private_len = 0;
-    int n;
-    if (zr_log_format_cb format = zr_syslog_loopup_log_format_cb(log_id)) {
-        va_list args;
-        va_copy(args, ap);
-        n = format(log_id, rec.text, static_cast<int>(ZR_LOG_TEXT_SIZE), &private_len, fmt, args);
-        va_end(args);
-        // A callback must stay inside the area; one that claims more is cut there.
-        if (n > static_cast<int>(kMaxTextChars)) n = static_cast<int>(kMaxTextChars);
-        if (n <= 0 || static_cast<uint32_t>(n) <= private_len) return drop(log_id);
-    } else {
-        n = fill_plain_text(rec.text, fmt, ap);
-        if (n <= 0) return drop(log_id);
-    }
-    rec.hdr.text_len = zr_log_text_terminate(rec.text, static_cast<uint32_t>(n));
-    rec.hdr.private_len = private_len;
-    return 0;
+    if (assemble_record(rec.hdr, rec.text, kComposedShape, vsys_id, log_id, fmt, ap) == 0) return 0;
+    zr_syslog_log_drop_add(log_id);
+    return -1;
 }
 
 }  // namespace zr

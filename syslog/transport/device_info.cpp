@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -36,16 +37,27 @@ void copy_text(char (&dst)[N], const char *src)
     std::snprintf(dst, N, "%s", src ? src : "");
 }
 
+
+// The record the library made; a later initialisation fills it anew instead of
+// making another.
+zr_log_device_info_t *g_own_record = nullptr;
+
 }  // namespace
 }  // namespace zr
 
 extern "C" int zr_syslog_device_info_init(void)
 {
     zr_syslog_device_name_sgcc_s5000 = zr_is_nips_platform() ? "NIPS" : "FW";
-    auto *info = static_cast<zr_log_device_info_t *>(std::calloc(1, sizeof(zr_log_device_info_t)));
-    if (!info) {
-        std::puts("SYSLOG: cannot alloc buffer");
-        return -1;
+    zr_log_device_info_t *info = zr::g_own_record;
+    if (info) {
+        std::memset(info, 0, sizeof *info);
+    } else {
+        info = static_cast<zr_log_device_info_t *>(std::calloc(1, sizeof(zr_log_device_info_t)));
+        if (!info) {
+            std::puts("SYSLOG: cannot alloc buffer");
+            return -1;
+        }
+        zr::g_own_record = info;
     }
     zr::copy_text(info->company_short_name, zr_get_company_name_short());
     info->device_type = zr::device_type();

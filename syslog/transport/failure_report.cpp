@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syslog/transport/log_daemon.hpp"
 #include "syslog/transport/log_record.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -24,7 +25,6 @@ constexpr int64_t kReportInterval = 299;      // seconds between partial-write m
 constexpr int32_t kWindowSeconds = 10;
 constexpr int kSummaryThreshold = 100;
 constexpr uint32_t kSummaryMsgSize = 256;
-constexpr zr_ipc_dest_t kLogDaemon = 4;
 constexpr int kSummaryMsgType = 7;
 
 // The summary: a record header and a short text, in one IPC message.
@@ -80,6 +80,7 @@ using namespace zr;
 
 extern "C" void zr_syslog_write_error_print(const void *record, uint32_t expected, uint32_t written, int kind)
 {
+    if (!record) return;
     time_t now = g_report_clock.load(std::memory_order_relaxed)(nullptr);
     if (now < 0 || now - last_time.load(std::memory_order_relaxed) <= kReportInterval) return;
     last_time.store(now, std::memory_order_relaxed);
@@ -92,6 +93,7 @@ extern "C" void zr_syslog_write_error_print(const void *record, uint32_t expecte
 
 extern "C" int zr_syslog_send_failed_log_by_tipc(const void *record)
 {
+    if (!record) return -1;
     zr_log_hdr_t failed;
     std::memcpy(&failed, record, sizeof failed);
     const int64_t t = failed.timestamp;

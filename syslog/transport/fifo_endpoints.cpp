@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -49,6 +50,40 @@ struct ThreadFifoCloser {
     }
 };
 thread_local ThreadFifoCloser t_thread_fifo_closer;
+
+FifoWatch g_log_fifo_watch;  // under zr_syslog_write_fifo_lock
+// The thread's FIFO was opened on the process FIFO path by a send (not made by
+// zr_syslog_thread_fifo_init), so it follows that path.
+thread_local bool t_thread_fifo_follows_path = false;
+thread_local FifoWatch t_thread_fifo_watch;
+
+int64_t record_time(const void *record)
+{
+    int64_t t;
+    std::memcpy(&t, static_cast<const char *>(record) + offsetof(zr_log_hdr_t, timestamp), sizeof t);
+    return t;
+}
+
+// fd, or its replacement when os_path names another FIFO now: opened write-only
+// like the lazy opens (-1 while the new FIFO has no reader), fd closed. When the
+// new FIFO cannot be opened for another reason, fd stays.
+int follow_path(int fd, const char *os_path)
+{
+    if (fd < 0 || !names_another_fifo(fd, os_path)) return fd;
+    int fresh = open_fifo_wronly(os_path);
+    if (fresh < 0 && errno != ENXIO) return fd;
+    close(fd);
+    return fresh;
+}
+
+// What a failed write leaves: a descriptor without reader is closed (EPIPE), any
+// other failure may come from a FIFO its reader has replaced.
+int after_failed_write(int fd, int err, const char *os_path)
+{
+    if (err != EPIPE) return follow_path(fd, os_path);
+    close(fd);
+    return -1;
+}
 
 // A pipe never holds more than its capacity: a record that cannot fit beside the
 // unread bytes would only be written in part. (One that fits by bytes may still
@@ -102,19 +137,27 @@ ssize_t write_record(int fd, const void *record, uint32_t len)
     return write(fd, record, len);
 }
 
-ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen)
+bool names_another_fifo(int fd, const char *os_path)
 {
+    struct stat open_st, path_st;
+    if (fd < 0 || fstat(fd, &open_st) != 0 || stat(os_path, &path_st) != 0) return false;
+    if (!S_ISFIFO(path_st.st_mode)) return false;
+    return open_st.st_dev != path_st.st_dev || open_st.st_ino != path_st.st_ino;
+}
+
+ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
+{
+    const bool follows = use == LogFifoUse::follows_path;
     ssize_t r;
     int err;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
         int fd = log_fifo_ref().load(std::memory_order_relaxed);
+        if (follows && g_log_fifo_watch.due(record_time(record))) fd = follow_path(fd, g_log_fifo_os_path);
         r = write_record(fd, record, len);
         err = errno;
-        if (r < 0 && err == EPIPE && reopen) {
-            close(fd);
-            log_fifo_ref().store(-1, std::memory_order_relaxed);
-        }
+        if (r < 0 && follows) fd = after_failed_write(fd, err, g_log_fifo_os_path);
+        log_fifo_ref().store(fd, std::memory_order_relaxed);
     }
     errno = err;
     return r;
@@ -144,16 +187,19 @@ bool ensure_thread_fifo_open()
     int fd = open_fifo_wronly(g_log_fifo_os_path);
     if (fd < 0) return errno == ENXIO;
     adopt_thread_fifo(fd);
+    t_thread_fifo_follows_path = true;
     return true;
 }
 
 ssize_t write_thread_fifo(const void *record, uint32_t len)
 {
+    const bool follows = t_thread_fifo_follows_path;
+    if (follows && t_thread_fifo_watch.due(record_time(record)))
+        thread_log_fifo = follow_path(thread_log_fifo, g_log_fifo_os_path);
     ssize_t r = write_record(thread_log_fifo, record, len);
-    if (r < 0 && errno == EPIPE) {
+    if (r < 0 && thread_log_fifo >= 0 && (follows || errno == EPIPE)) {
         int err = errno;
-        close(thread_log_fifo);
-        thread_log_fifo = -1;
+        thread_log_fifo = after_failed_write(thread_log_fifo, err, g_log_fifo_os_path);
         errno = err;
     }
     return r;
@@ -163,6 +209,7 @@ void adopt_thread_fifo(int fd)
 {
     if (thread_log_fifo >= 0 && thread_log_fifo != fd) close(thread_log_fifo);
     thread_log_fifo = fd;
+    t_thread_fifo_follows_path = false;
     t_thread_fifo_closer.armed = true;
 }
 

@@ -61,11 +61,38 @@ inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fif
 // (no syscall).
 ssize_t write_record(int fd, const void *record, uint32_t len);
 
-// write_record on log_fifo under zr_syslog_write_fifo_lock. With reopen, a
-// descriptor whose reader has gone (EPIPE) is closed, so the next send opens the
-// FIFO again; callers that never open it keep the descriptor, which serves again
-// once a reader is back.
-ssize_t write_log_fifo(const void *record, uint32_t len, bool reopen = true);
+// true when os_path names a FIFO other than the one fd has open: the reader
+// made the FIFO anew, and what fd still writes into nobody will read at that path.
+// Nothing, or something else than a FIFO, at the path is not a new FIFO.
+bool names_another_fifo(int fd, const char *os_path);
+
+// The once-a-second pace of that check, in record time (the record's timestamp).
+class FifoWatch {
+public:
+    // true at the first record of each second (record times that differ).
+    bool due(int64_t record_time)
+    {
+        if (record_time == checked_) return false;
+        checked_ = record_time;
+        return true;
+    }
+
+private:
+    int64_t checked_ = INT64_MIN;
+};
+
+// How a write treats log_fifo. The sends that open it (follows_path) close a
+// descriptor whose reader has gone (EPIPE), so the next send opens the FIFO
+// again, and follow the path: at the first record of each second and after
+// every other failed write, a descriptor whose path now names another FIFO is
+// replaced by one of that FIFO (-1 while it has no reader, to be opened by a
+// later send). Callers that never open it keep the descriptor as it is; it
+// serves again once a reader is back.
+enum class LogFifoUse { follows_path, as_is };
+
+// write_record on log_fifo under zr_syslog_write_fifo_lock, the record time
+// taken from the record's header.
+ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use);
 
 // Opens log_fifo write-only under the lock when it is closed. Returns false with
 // errno set when the open failed for another reason than a missing reader (ENXIO).
@@ -73,7 +100,8 @@ bool ensure_log_fifo_open();
 
 // Same for the calling thread's thread_log_fifo (no lock: the descriptor is the thread's).
 bool ensure_thread_fifo_open();
-// write_record on thread_log_fifo, closing it on EPIPE.
+// write_record on thread_log_fifo, closing it on EPIPE. A descriptor the send
+// opened on the process FIFO path follows that path as log_fifo does.
 ssize_t write_thread_fifo(const void *record, uint32_t len);
 // Takes a newly opened descriptor as the thread's own FIFO; the previous one and,
 // at thread exit, this one are closed.

@@ -30,41 +30,65 @@ int offer_to_hook(const zr_log_record_t &rec, uint32_t len)
     return hook ? hook(&rec, len) : -1;
 }
 
+// What became of a composed record: the send's result, and whether the record
+// reached the FIFO (or the write hook) whole.
+struct Delivery {
+    int result;
+    bool whole;
+};
+
+// The process send after composing: hook or FIFO, partial-write report and
+// failure accounting.
+Delivery deliver_to_log_fifo(const zr_log_record_t &rec)
+{
+    if (!ensure_log_fifo_open()) {
+        int err = errno;
+        std::printf("SYSLOG: cannot open fifo in vsyslog va, errno: %d, errstr: %s\n", err, std::strerror(err));
+        return {-1, false};
+    }
+    const uint32_t len = record_len(rec.hdr);
+    const bool debug = rec.hdr.log_id == ZR_DEBUG_LOG_ID;
+    if (!debug)
+        if (int taken = offer_to_hook(rec, len); taken >= 0) return {taken, true};
+    const ssize_t r = write_log_fifo(&rec, len, LogFifoUse::follows_path);
+    if (r < 0) {
+        zr_syslog_send_failed_log_by_tipc(&rec);
+        return {-1, false};
+    }
+    const bool whole = static_cast<uint32_t>(r) == len;
+    if (!whole && !debug) {
+        zr_syslog_write_error_print(&rec, len, static_cast<uint32_t>(r), kSendKind);
+        int unread = 0;
+        if (ioctl(log_fifo_ref().load(std::memory_order_relaxed), FIONREAD, &unread) == 0)
+            console_print("bytes in fifo buffer: %d\n", unread);
+    }
+    return {static_cast<int>(r), whole};
+}
+
+// A caller-built or test record on log_fifo: bytes written or -1.
+int write_built_record(const void *record, uint32_t length, LogFifoUse use)
+{
+    ssize_t r = write_log_fifo(record, length, use);
+    if (r < 0) return -1;
+    if (static_cast<uint32_t>(r) != length)
+        zr_syslog_write_error_print(record, length, static_cast<uint32_t>(r), kRecordKind);
+    return static_cast<int>(r);
+}
+
 }  // namespace
 }  // namespace zr
 
 using namespace zr;
 
+// Every call counts as a send; every record that does not reach the FIFO whole
+// (or the write hook) counts as a drop too, so send - drop is what arrived.
 extern "C" int zr_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
 {
     zr_syslog_log_send_add(log_id);
     if (compose_record(vsys_id, log_id, fmt, ap) != 0) return -1;
-    if (!ensure_log_fifo_open()) {
-        int err = errno;
-        std::printf("SYSLOG: cannot open fifo in vsyslog va, errno: %d, errstr: %s\n", err, std::strerror(err));
-        return -1;
-    }
-    const zr_log_record_t &rec = log_send_buf;
-    const uint32_t len = record_len(rec.hdr);
-    ssize_t r;
-    if (log_id == ZR_DEBUG_LOG_ID) {
-        r = write_log_fifo(&rec, len);
-        if (r >= 0) return static_cast<int>(r);
-    } else {
-        if (int taken = offer_to_hook(rec, len); taken >= 0) return taken;
-        r = write_log_fifo(&rec, len);
-        if (r >= 0) {
-            if (static_cast<uint32_t>(r) != len) {
-                zr_syslog_write_error_print(&rec, len, static_cast<uint32_t>(r), kSendKind);
-                int unread = 0;
-                if (ioctl(log_fifo_ref().load(std::memory_order_relaxed), FIONREAD, &unread) == 0)
-                    console_print("bytes in fifo buffer: %d\n", unread);
-            }
-            return static_cast<int>(r);
-        }
-    }
-    zr_syslog_send_failed_log_by_tipc(&rec);
-    return -1;
+    const Delivery d = deliver_to_log_fifo(log_send_buf);
+    if (!d.whole) zr_syslog_log_drop_add(log_id);
+    return d.result;
 }
 
 extern "C" int zr_thread_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
@@ -91,11 +115,7 @@ extern "C" int zr_thread_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const cha
 extern "C" int zr_syslog_buf_write(const void *record, uint32_t length)
 {
     if (!record) return -1;
-    ssize_t r = write_log_fifo(record, length, false);  // this call never opens log_fifo
-    if (r < 0) return -1;
-    if (static_cast<uint32_t>(r) != length)
-        zr_syslog_write_error_print(record, length, static_cast<uint32_t>(r), kRecordKind);
-    return static_cast<int>(r);
+    return write_built_record(record, length, LogFifoUse::as_is);  // this call never opens log_fifo
 }
 
 extern "C" int zr_syslog_test(uint32_t log_id, const char *fmt, ...)
@@ -106,13 +126,10 @@ extern "C" int zr_syslog_test(uint32_t log_id, const char *fmt, ...)
         return -1;
     }
     zr_log_record_t &rec = log_send_buf;
-    stamp_identity(rec.hdr, 0, log_id, 0);
-    if (!stamp_record_time(&rec.hdr.timestamp)) return -1;
     va_list ap;
     va_start(ap, fmt);
-    int n = fill_plain_text(rec.text, fmt, ap);
+    const int rc = assemble_record(rec.hdr, rec.text, kTestShape, 0, log_id, fmt, ap);
     va_end(ap);
-    if (n <= 0) return -1;
-    rec.hdr.text_len = zr_log_text_terminate(rec.text, static_cast<uint32_t>(n));
-    return zr_syslog_buf_write(&rec, record_len(rec.hdr));
+    if (rc != 0) return -1;
+    return write_built_record(&rec, record_len(rec.hdr), LogFifoUse::follows_path);
 }

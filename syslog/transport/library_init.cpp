@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "syslog/transport/fifo_endpoints.hpp"
+#include "syslog/transport/log_daemon.hpp"
 #include "zr_syslog_counter.h"
 #include "zr_syslog_logid_config.h"
 #include "zr_syslog_platform.h"
@@ -20,7 +21,6 @@ namespace zr {
 namespace {
 
 constexpr const char *kLanguage = "zh_CN.UTF-8";
-constexpr int kLogDaemonModule = 4;
 constexpr int kWafdModule = 58;
 
 // The entries that make the process log FIFO; each names itself in its open error.
@@ -97,7 +97,7 @@ extern "C" void zr_syslog_init(int module_id)
     zr_syslog_device_info_init();
     zr_app_table_init();
     build_registries();
-    if (module_id == kLogDaemonModule) return;
+    if (is_log_daemon_module(module_id)) return;
 
     zr_syslog_log_counter_init(module_id);
     zr_syslog_localdb_init();
@@ -135,7 +135,7 @@ extern "C" void waftapd_syslog_init(int, int instance)
 
 extern "C" int zr_syslog_thread_fifo_init(int module_id, const char *path)
 {
-    if (module_id == kLogDaemonModule) return -1;
+    if (is_log_daemon_module(module_id)) return -1;
     char os_path[PATH_MAX];
     if (!path) errno = EINVAL;
     if (!path || !resolve_path(os_path, sizeof os_path, path) || !make_fifo(os_path)) {

@@ -44,6 +44,7 @@ extern "C" uint32_t zr_log_text_terminate(char *text, uint32_t n)
 
 extern "C" int vsyslog_hdr_init(zr_log_hdr_t *header, uint16_t vsys_id, uint32_t log_id, uint32_t severity)
 {
+    if (!header) return -1;
     header->log_id = log_id;
     header->vsys_id = vsys_id;
     header->severity = severity;

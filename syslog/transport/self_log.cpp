@@ -2,8 +2,6 @@
 // go to its self log handler instead of a FIFO.
 #include "syslog/transport/self_log.hpp"
 
-#include <ctime>
-
 #include "syslog/transport/composer.hpp"
 #include "zr_syslog_send.h"
 
@@ -18,12 +16,7 @@ int send_to_self(uint32_t log_id, const char *fmt, va_list ap)
     zr_self_log_handler_fn handler = self_log_msg_handler;
     if (!handler) return -1;
     zr_log_record_t &rec = log_send_buf;
-    stamp_identity(rec.hdr, 0, log_id, static_cast<uint32_t>(log_format_type));
-    stamp_management_texts(rec.hdr);
-    if (time(reinterpret_cast<time_t *>(&rec.hdr.timestamp)) == static_cast<time_t>(-1)) return -1;
-    int n = fill_plain_text(rec.text, fmt, ap);
-    if (n <= 0) return -1;
-    rec.hdr.text_len = zr_log_text_terminate(rec.text, static_cast<uint32_t>(n));
+    if (assemble_record(rec.hdr, rec.text, kSelfLogShape, 0, log_id, fmt, ap) != 0) return -1;
     handler(&rec, ZR_LOG_HDR_SIZE + rec.hdr.text_len);
     return static_cast<int>(rec.hdr.text_len) - 1;  // the text with its newline, without the NUL
 }

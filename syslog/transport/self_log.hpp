@@ -6,9 +6,6 @@
 
 namespace zr {
 
-// IPC identity of the log daemon: its logs never go to a FIFO.
-inline constexpr uint32_t kLogDaemonIdentity = 4;
-
 // Composes a plain-text record (no format callback, clock time, no counters) and
 // hands it, unpadded, to the self log handler. The text length with its newline
 // and without the NUL, or -1 (no handler, no clock, no text).

@@ -4,6 +4,7 @@
 // self log path.
 #include <cstdarg>
 
+#include "syslog/transport/log_daemon.hpp"
 #include "syslog/transport/self_log.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr uint32_t kFormatSgwsm = 4;  // the log daemon writes these to its FIFO
 
-bool in_log_daemon() { return zr_ipc_self_app_id() == kLogDaemonIdentity; }
+bool in_log_daemon() { return zr_ipc_self_app_id() == kLogDaemon; }
 
 int send_or_self(bool to_self, uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
 {

@@ -96,6 +96,7 @@ char *zr_get_log_localdb_msg_send_buf(void) {
 int zr_send_msg_2_localdb(uint16_t vsys_id, uint32_t msg_class, uint16_t msg_kind, const void *data,
                           int data_len) {
     if (data_len < 0 || static_cast<uint32_t>(data_len) > ZR_LOCALDB_MSG_DATA_MAX) return zr::kTooLong;
+    if (data == nullptr && data_len > 0) return zr::kTooLong;  // no data to copy
     char *buf = zr_get_log_localdb_msg_send_buf();
     if (buf == nullptr) {
         console_print("SYSLOG: cannot alloc memory when send message to localdb\n");

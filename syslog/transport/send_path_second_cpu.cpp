@@ -4,6 +4,7 @@
 
 #include "syslog/transport/composer.hpp"
 #include "syslog/transport/log_record.hpp"
+#include "zr_syslog_counter.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
 #include "zr_syslog_send_paths.h"
@@ -47,13 +48,14 @@ extern "C" {
 void log_writetossm_func_set(zr_log_writetossm_fn hook) { log_writetossm_func = hook; }
 
 int zr_vsyslog_2scpu_insert_tag(void *record, const uint32_t *tag, int offset) {
+    if (record == nullptr || tag == nullptr) return -1;
     if (offset < 0 || offset > static_cast<int>(ZR_LOG_RECORD_MAX) - 4) return -1;
     std::memcpy(static_cast<char *>(record) + offset, tag, sizeof *tag);
     return 0;
 }
 
 void *zr_vsyslog_2scpu_reject_tag(void *record, int length) {
-    if (length < 4) return nullptr;
+    if (record == nullptr || length < 4) return nullptr;
     return static_cast<char *>(record) + length - 4;
 }
 
@@ -64,6 +66,10 @@ int zr_vsyslog_2scpu_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_l
 }
 
 int zr_vsyslog_2scpu(void *record, uint32_t /*unused*/, uint32_t log_id, uint16_t destination, uint32_t tag) {
+    if (record == nullptr) {  // no record: a failed composition
+        zr_syslog_log_drop_add(log_id);
+        return -1;
+    }
     return zr::send_to_second_cpu(record, log_id, destination, tag);
 }
 }

@@ -18,6 +18,7 @@ int zr_vsyslog_directly_encap_buf(const zr_log_record_t *record, uint32_t /*unus
                                   const char *serial_number, const char *type_prefix, const char *host_name,
                                   const char *device_tag, uint16_t /*unused*/, const struct tm *tm,
                                   uint64_t record_time, const zr_log_server_cfg_t *server, uint8_t short_header) {
+    if (record == nullptr) return -1;
     uint32_t log_type = ZR_LOG_ID_TYPE(record->hdr.log_id);
     if (log_type > ZR_LOG_TYPE_MAX) {
         console_print("LOGD: recv a log with incorrect log type: %d\n", static_cast<int>(log_type));

@@ -2,9 +2,6 @@
 // lookup that sets the thread's management error number as a side effect.
 #include "zr_syslog_vocab.h"
 
-#include <libintl.h>
-
-#include <clocale>
 #include <cstring>
 
 #include "zr_syslog_platform.h"
@@ -28,7 +25,7 @@ constexpr int kLanguageTranslated = 2;
 // with the catalogue's header entry, which must never reach a log line.
 const char *catalogue_text(const char *msg)
 {
-    return (msg == nullptr || *msg == '\0') ? msg : dcgettext(nullptr, msg, LC_MESSAGES);
+    return (msg == nullptr || *msg == '\0') ? msg : zr_language_translate(msg);
 }
 
 // Binary search of the strcmp-sorted message-number table; a match stores its number.

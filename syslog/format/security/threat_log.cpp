@@ -115,9 +115,9 @@ int zr_syslog_threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *
 }
 
 int zr_syslog_threat_log_format_init(void) {
-    int rc = -1;
+    int rc = 0;
     for (const auto &l : zr::kLayouts)
-        rc = zr_syslog_register_log_format_cb(l.log_id, zr_syslog_threat_log_format);
+        if (zr_syslog_register_log_format_cb(l.log_id, zr_syslog_threat_log_format) != 0) rc = -1;
     return rc;
 }
 }

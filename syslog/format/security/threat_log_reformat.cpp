@@ -94,12 +94,12 @@ int register_threat_reformatters()
         for (const IdRun &r : kThreatLogIds)
             if (r.keys & k.key_bit)
                 for (uint32_t id = r.first; id <= r.last; ++id)
-                    result = zr_syslog_register_log_reformat_cb(id, static_cast<int>(k.dest), ZR_FORMAT_DEFAULT,
-                                                                zr_syslog_threat_log_reformat);
+                    if (zr_syslog_register_log_reformat_cb(id, static_cast<int>(k.dest), ZR_FORMAT_DEFAULT,
+                                                           zr_syslog_threat_log_reformat) != 0) result = -1;
     for (uint32_t id : kSgcc5000ThreatLogIds)
-        result = zr_syslog_register_log_reformat_cb(id, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000,
-                                                    zr_syslog_threat_log_ngfw_sgcc5000_reformat);
-    return result;  // the last registration's result
+        if (zr_syslog_register_log_reformat_cb(id, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000,
+                                               zr_syslog_threat_log_ngfw_sgcc5000_reformat) != 0) result = -1;
+    return result;  // -1 when any registration failed
 }
 
 }  // namespace
