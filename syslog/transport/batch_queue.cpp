@@ -92,15 +92,15 @@ bool build_record(int i)
     return true;
 }
 
-// The write hook takes the record, or the FIFO does; false when neither did.
+// The write hook takes the record, or the FIFO takes it whole; false when neither did.
 bool deliver(const zr_log_record_t &rec)
 {
     const uint32_t len = record_len(rec.hdr);
     if (rec.hdr.log_id != ZR_DEBUG_LOG_ID)
         if (zr_log_write_fn hook = log_write_func; hook && hook(&rec, len) >= 0) return true;
-    if (write_log_fifo(&rec, len) >= 0) return true;
-    zr_syslog_send_failed_log_by_tipc(&rec);
-    return false;
+    const ssize_t written = write_log_fifo(&rec, len, LogFifoUse::follows_path);
+    if (written < 0) zr_syslog_send_failed_log_by_tipc(&rec);
+    return written == static_cast<ssize_t>(len);
 }
 
 void flush_entry(int i)
