@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace zr {
 namespace {

@@ -4,7 +4,7 @@
 #include <libintl.h>
 
 #include "syslog/platform/profile.hpp"
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 #ifndef ZR_SYSLOG_DEFAULT_LOCALEDIR
 #define ZR_SYSLOG_DEFAULT_LOCALEDIR "/usr/share/locale"
