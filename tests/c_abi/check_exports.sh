@@ -21,7 +21,9 @@ perl -0777 -ne '
         $decl =~ s/\b[A-Z_]+\s*\([^()]*\)\s*$//s;   # trailing attribute macros
         if ($decl =~ /(\w+)\s*\(/ || $decl =~ /(\w+)\s*\[/ || $decl =~ /(\w+)\s*$/) { print "$1\n" }
     }' "$@" | sort -u >"$work/declared"
-nm -D --defined-only "$lib" | awk '{ print $NF }' | sed 's/@.*//' | sort -u >"$work/exported"
+# AddressSanitizer adds an ODR indicator "__odr_asan.<name>" beside each exported variable.
+nm -D --defined-only "$lib" | awk '{ print $NF }' | sed 's/@.*//' | grep -v '^__odr_asan\.' |
+    sort -u >"$work/exported"
 
 status=0
 if ! [ -s "$work/declared" ]; then
