@@ -1,8 +1,10 @@
 /* The demo daemon: initialises the library under a private root, sends logs
- * through a real log FIFO while a reader thread reads them back, and prints
- * every record it read (header fields and text). Before that a line card
- * forwards a log to this process as the master card and an administrator
- * switches a debug switch on over IPC; after it a line goes to the flash file. */
+ * through a real log FIFO while a reader thread reads them back as the log
+ * daemon does, prints every record it read (header fields and text) and renders
+ * each one for every kind of remote receiver. Before that a line card forwards a
+ * log to this process as the master card and an administrator switches a debug
+ * switch on over IPC; after it a queued batch is flushed and a line goes to the
+ * flash file. */
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -25,6 +27,15 @@
 #define DEMO_SENDS 10
 #define DEMO_BATCH 3
 #define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1) /* the sends, the batch, one debug log */
+
+/* ---- output: a heading per step ---- */
+
+static void step(const char *title)
+{
+    static int number;
+    number++;
+    printf("%s== %d. %s ==\n", number > 1 ? "\n" : "", number, title);
+}
 
 /* ---- the private root ---- */
 
@@ -90,21 +101,24 @@ static int read_full(int fd, void *buf, size_t len)
     return 0;
 }
 
-static void print_record(const zr_log_record_t *rec)
+static void print_record(int number, const zr_log_record_t *rec)
 {
     const zr_log_hdr_t *h = &rec->hdr;
     uint32_t text_bytes = h->text_len - h->private_len;
-    printf("record log_id=0x%08x (module %u, type %u, severity %u) vsys=%u app=%u time=%lld format_type=%u\n",
-           h->log_id, ZR_LOG_ID_MODULE(h->log_id), ZR_LOG_ID_TYPE(h->log_id), ZR_LOG_ID_SEVERITY(h->log_id),
-           h->vsys_id, h->sender_app_id, (long long)h->timestamp, h->format_type);
-    printf("       text_len=%u private_len=%u length=%u admin=\"%.31s\" ip=\"%.39s\"\n", h->text_len,
-           h->private_len, zr_log_record_len(h->text_len), h->admin_user, h->ip_addr);
+    printf("record %d: log id 0x%08x (module %u, log type %u %s, severity %u), vsys %u, sender app %u, "
+           "format type %u\n",
+           number, h->log_id, ZR_LOG_ID_MODULE(h->log_id), ZR_LOG_ID_TYPE(h->log_id),
+           type_int2str_en(ZR_LOG_ID_TYPE(h->log_id)), ZR_LOG_ID_SEVERITY(h->log_id), h->vsys_id,
+           h->sender_app_id, h->format_type);
+    printf("  text length %u bytes = private part %u + message %u; "
+           "record length %u bytes\n",
+           h->text_len, h->private_len, text_bytes, zr_log_record_len(h->text_len));
     /* The text normally ends in a newline and a NUL (text_len counts both); the
      * threat composer's texts end without either. */
     const char *text = rec->text + h->private_len;
     int n = (int)text_bytes;
     if (n > 0 && text[n - 1] == '\0') n--;
-    printf("  text: %.*s%s", n, text, n > 0 && text[n - 1] == '\n' ? "" : "\n");
+    printf("  message: %.*s%s", n, text, n > 0 && text[n - 1] == '\n' ? "" : "\n");
 }
 
 static void *reader_main(void *arg)
@@ -128,7 +142,6 @@ static void *reader_main(void *arg)
             break;
         }
         if (read_full(rd->fd, rec.text, zr_log_record_len(rec.hdr.text_len) - ZR_LOG_HDR_SIZE) != 0) break;
-        print_record(&rec);
         rd->stored[rd->read_count] = malloc(sizeof rec);
         if (rd->stored[rd->read_count]) memcpy(rd->stored[rd->read_count], &rec, sizeof rec);
         rd->read_count++;
@@ -226,16 +239,16 @@ static int render_for(zr_log_record_t *rec, const struct destination *d, char *o
 }
 
 /* Every remote form a stored record takes; returns how many messages it made. */
-static int render_stored(zr_log_record_t *rec)
+static int render_stored(int number, zr_log_record_t *rec)
 {
     static char out[ZR_LOG_TEXT_SIZE];
     int made = 0;
-    printf("\nrendered 0x%08x:\n", rec->hdr.log_id);
+    printf("%srecord %d (0x%08x):\n", number > 1 ? "\n" : "", number, rec->hdr.log_id);
     for (size_t i = 0; i < sizeof destinations / sizeof destinations[0]; i++) {
         int n = render_for(rec, &destinations[i], out);
         if (n <= 0) continue;
         made++;
-        printf("  -> %s:\n%.*s%s", destinations[i].name, n, out, out[n - 1] == '\n' ? "" : "\n");
+        printf("  -> %s, %d bytes:\n%.*s%s", destinations[i].name, n, n, out, out[n - 1] == '\n' ? "" : "\n");
     }
     if (!made) printf("  (no remote form)\n");
     return made;
@@ -243,21 +256,40 @@ static int render_stored(zr_log_record_t *rec)
 
 /* ---- threat logs ---- */
 
-static void fill_threat(zr_threat_log_hdr_t *t, const char *name)
+/* What a detection saw: who, which service, what kind of threat, what was done about it. */
+struct threat_story {
+    const char *name;
+    uint8_t engine;           /* 1 IPS, 8 DECEPTION */
+    const char *app;          /* the service attacked */
+    uint16_t dst_port;        /* its port */
+    uint32_t type, subtype;   /* e.g. 2 Attack / 5 Web Attack */
+    uint8_t action;           /* 1 log-only, 5 Block */
+    uint32_t rule_id;
+    const char *payload;      /* the captured bytes */
+};
+
+static const struct threat_story traversal = {
+    "Directory traversal attempt", 1, "HTTP", 80, 2, 5, 5, 100203,
+    "GET /cgi-bin/../../etc/passwd HTTP/1.1",
+};
+static const struct threat_story ssh_lure = {
+    "SSH lure touched", 8, "SSH", 22, 1, 1, 1, 800022, "SSH-2.0-scanner_1.0",
+};
+
+static void fill_threat(zr_threat_log_hdr_t *t, const struct threat_story *story)
 {
     static const uint8_t src[4] = {198, 51, 100, 7}, dst[4] = {203, 0, 113, 5};
-    static const char payload[] = "GET /cgi-bin/../../etc/passwd HTTP/1.1";
     memset(t, 0, sizeof *t);
-    t->engine = 1;
-    t->protocol = 6;
+    t->engine = story->engine;
+    t->protocol = 6; /* TCP */
     t->src_port = 40312;
-    t->dst_port = 80;
-    t->dst2_port = 80;
+    t->dst_port = story->dst_port;
+    t->dst2_port = story->dst_port;
     t->severity = 3;
-    t->action = 1;
-    t->threat_type = 1;
-    t->threat_subtype = 1;
-    t->rule_id = 100203;
+    t->action = story->action;
+    t->threat_type = story->type;
+    t->threat_subtype = story->subtype;
+    t->rule_id = story->rule_id;
     t->src_family = 2;
     memcpy(t->src_addr, src, sizeof src);
     t->dst_family = 2;
@@ -266,10 +298,10 @@ static void fill_threat(zr_threat_log_hdr_t *t, const char *name)
     memcpy(t->dst2_addr, dst, sizeof dst);
     snprintf(t->src_zone, sizeof t->src_zone, "%s", "untrust");
     snprintf(t->dst_zone, sizeof t->dst_zone, "%s", "dmz");
-    snprintf(t->app_name, sizeof t->app_name, "%s", "HTTP");
-    snprintf(t->threat_name, sizeof t->threat_name, "%s", name);
-    t->payload_len = sizeof payload - 1;
-    memcpy(t->payload, payload, sizeof payload - 1);
+    snprintf(t->app_name, sizeof t->app_name, "%s", story->app);
+    snprintf(t->threat_name, sizeof t->threat_name, "%s", story->name);
+    t->payload_len = (uint32_t)strlen(story->payload);
+    memcpy(t->payload, story->payload, t->payload_len);
 }
 
 /* A caller-owned buffer for the threat composer: header, threat record, text. */
@@ -282,7 +314,7 @@ static union {
 static int send_threat_from_buffer(void)
 {
     zr_threat_log_hdr_t threat;
-    fill_threat(&threat, "Directory traversal attempt");
+    fill_threat(&threat, &traversal);
     memcpy(threat_buf.bytes + ZR_LOG_HDR_SIZE, &threat, sizeof threat);
     if (zr_vsyslog_threat(threat_buf.bytes, 4, DEMO_THREAT_PLAIN_ID, "IPS: %s from %s blocked",
                           threat.threat_name, "198.51.100.7") != 0)
@@ -295,9 +327,9 @@ static int send_threat_from_buffer(void)
 static int send_threat_by_pointer(void)
 {
     zr_threat_log_hdr_t threat;
-    fill_threat(&threat, "SSH lure touched");
+    fill_threat(&threat, &ssh_lure);
     return zr_syslog(DEMO_THREAT_CB_ID, "DECEPTD: lure %s on port %d%.0s%.0s%.0s%.0s%.0s%.0s%.0s%.0s",
-                     "ssh-lure", 22, "", "", "", "", "", "", "", (const char *)(const void *)&threat);
+                     "ssh-lure", threat.dst_port, "", "", "", "", "", "", "", (const char *)(const void *)&threat);
 }
 
 /* ---- traffic session logs: the daemon's arguments, in the order its format consumes them ---- */
@@ -329,11 +361,11 @@ int main(void)
     };
     int results[DEMO_SENDS] = {0}, sent = 0;
 
+    step("Initialise the library under a private root");
     if (make_root() != 0) {
         perror("zr_demo: private root");
         return 1;
     }
-    printf("zr_demo: root %s\n", demo_root);
     zr_platform_configure("app_id=25"); /* the IPC identity of every thread */
     zr_syslog_init(DEMO_MODULE);
     if (log_fifo < 0) {
@@ -341,15 +373,19 @@ int main(void)
         remove_root();
         return 1;
     }
+    printf("root %s, log FIFO %s open\n", demo_root, log_fifo_path);
+
     /* Other processes first, while this one has a single thread. */
+    step("A line card forwards a log to this process as the master card; a debug switch over IPC");
     int cards_ok = demo_forward_to_master(DEMO_EVENT_ID) == 0;
     cards_ok &= demo_switch_debug_over_ipc(25) == 0;
-    printf("\n");
 
     if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_RECORDS) != 0) {
         remove_root();
         return 1;
     }
+
+    step("Send one log through each send entry, while a reader takes them off the FIFO");
 
     results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
     results[1] = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
@@ -367,21 +403,31 @@ int main(void)
 
     pthread_join(reader_thread, NULL);
     for (int i = 0; i < DEMO_SENDS; i++) {
-        printf("%-28s -> %d\n", send_names[i], results[i]);
+        if (results[i] > 0)
+            printf("%-28s %4d bytes written\n", send_names[i], results[i]);
+        else
+            printf("%-28s failed (%d)\n", send_names[i], results[i]);
         sent += results[i] > 0;
     }
 
+    step("The records read back, as the log daemon stores them");
+    for (int i = 0; i < rd.read_count; i++)
+        if (rd.stored[i]) print_record(i + 1, rd.stored[i]);
+
     /* As the log daemon does: every stored record, for every kind of receiver. */
+    step("Each stored record rendered for every kind of remote receiver");
     int rendered = 0;
     for (int i = 0; i < rd.read_count; i++) {
         if (!rd.stored[i]) continue;
-        rendered += render_stored(rd.stored[i]);
+        rendered += render_stored(i + 1, rd.stored[i]);
         free(rd.stored[i]);
     }
-    printf("\n");
+    step("A line written to the flash log file");
     cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
-    printf("\nzr_demo: sent %d, debug %d, batched %d, read %d, rendered %d messages\n", sent, debug_sent, batched,
-           rd.read_count, rendered);
+
+    step("Summary");
+    printf("logs sent %d, debug logs %d, batched %d, records read %d, remote messages rendered %d\n", sent,
+           debug_sent, batched, rd.read_count, rendered);
     zr_syslog_release();
     remove_root();
     return rd.read_count == sent + debug_sent + batched && sent == DEMO_SENDS && debug_sent && batched == DEMO_BATCH &&

@@ -24,6 +24,5 @@
 #include "zr_syslog_forward.h"
 #include "zr_syslog_debug.h"
 #include "zr_syslog_flash.h"
-#include "zr_syslog_ipc_endpoint.h"
 
 #endif

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace zr::platform {
 namespace {

@@ -1,6 +1,6 @@
 // The device kind predicates and identity values, answered from the profile.
 #include "syslog/platform/profile.hpp"
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 using zr::platform::Flag;
 using zr::platform::Number;

@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace zr {
 namespace {

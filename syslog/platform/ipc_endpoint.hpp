@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "syslog/platform/ipc_socket.hpp"
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace zr::ipc {
 

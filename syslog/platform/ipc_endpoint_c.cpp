@@ -4,7 +4,7 @@
 #include <new>
 
 #include "syslog/platform/ipc_endpoint.hpp"
-#include "zr_syslog_ipc_endpoint.h"
+#include "zr_platform_ipc_endpoint.h"
 
 struct zr_ipc_endpoint {
     std::unique_ptr<zr::ipc::Endpoint> ep;

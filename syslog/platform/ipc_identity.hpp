@@ -1,7 +1,7 @@
 // The calling thread's IPC identity.
 #pragma once
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace zr::ipc {
 

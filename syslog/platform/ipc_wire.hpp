@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace zr::ipc {
 

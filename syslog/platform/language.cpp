@@ -9,7 +9,7 @@
 #include <atomic>
 
 #include "syslog/platform/profile.hpp"
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 #ifndef ZR_SYSLOG_DEFAULT_LOCALEDIR
 #define ZR_SYSLOG_DEFAULT_LOCALEDIR "/usr/share/locale"

@@ -3,7 +3,7 @@
 
 #include <ctime>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace {
 thread_local struct tm local_tm;

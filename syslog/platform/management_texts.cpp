@@ -1,7 +1,7 @@
 // The management texts stamped into every composed record, and the error word
 // of the management library.
 #include "syslog/platform/profile.hpp"
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 ZR_THREAD_LOCAL int global_mgi_errno = 0;
 

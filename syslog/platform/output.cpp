@@ -4,7 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 namespace {
 

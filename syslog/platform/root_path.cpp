@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 extern "C" int zr_platform_path(char *out, size_t size, const char *path)
 {

@@ -1,7 +1,7 @@
 // Bounded copy that always terminates (the C library has its own from glibc 2.38).
 #include <cstring>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform.h"
 
 #if !defined(__GLIBC__) || !defined(__GLIBC_PREREQ) || !__GLIBC_PREREQ(2, 38)
 extern "C" size_t strlcpy(char *dst, const char *src, size_t size)

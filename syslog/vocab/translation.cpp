@@ -6,15 +6,6 @@
 
 #include "zr_syslog_platform.h"
 
-extern "C" {
-
-// Empty in the library: the program that links it defines its own table and count,
-// which take the place of these.
-ZR_WEAK zr_msg_errno_t message_errno_array[1] = {{nullptr, 0}};
-ZR_WEAK int msg_errno_num = 0;
-
-}  // extern "C"
-
 namespace zr {
 namespace {
 

@@ -1,11 +1,12 @@
 /* The receiving side of the IPC stand-in for C daemons: bind an identity, register the
  * request handlers of the counter, configuration and debug requests, and serve. */
-#ifndef ZR_SYSLOG_IPC_ENDPOINT_H
-#define ZR_SYSLOG_IPC_ENDPOINT_H
+#ifndef ZR_PLATFORM_IPC_ENDPOINT_H
+#define ZR_PLATFORM_IPC_ENDPOINT_H
 
 #include <stdint.h>
 
-#include "zr_syslog_platform.h"
+#include "zr_platform_export.h"
+#include "zr_platform_ipc.h"
 
 ZR_BEGIN_DECLS
 
@@ -13,19 +14,19 @@ typedef struct zr_ipc_endpoint zr_ipc_endpoint_t;
 
 /* Binds id (see zr::ipc::Endpoint::bind); null with errno (EADDRINUSE: a live endpoint has
  * it). One thread uses an endpoint at a time. */
-ZR_API zr_ipc_endpoint_t *zr_ipc_endpoint_bind(zr_ipc_dest_t id);
+ZR_PLATFORM_API zr_ipc_endpoint_t *zr_ipc_endpoint_bind(zr_ipc_dest_t id);
 /* Closes it and removes its socket file. */
-ZR_API void zr_ipc_endpoint_close(zr_ipc_endpoint_t *ep);
+ZR_PLATFORM_API void zr_ipc_endpoint_close(zr_ipc_endpoint_t *ep);
 /* Readable (poll) whenever a message may be waiting. */
-ZR_API int zr_ipc_endpoint_fd(const zr_ipc_endpoint_t *ep);
+ZR_PLATFORM_API int zr_ipc_endpoint_fd(const zr_ipc_endpoint_t *ep);
 /* Registers the handler of requests of this type (null removes it). 0, or -1. */
-ZR_API int zr_ipc_endpoint_on(zr_ipc_endpoint_t *ep, uint32_t type, zr_ipc_handler_fn handler);
+ZR_PLATFORM_API int zr_ipc_endpoint_on(zr_ipc_endpoint_t *ep, uint32_t type, zr_ipc_handler_fn handler);
 /* Waits up to timeout_ms (0: only what is there; negative: no limit) for one message. A
  * request is answered through its handler (status -1 without one): returns 0. A one-way
  * message: its type in *type, its first *len bytes copied to buf and its whole length in
  * *len: returns 1. Nothing within the time-out: -1. */
-ZR_API int zr_ipc_endpoint_serve_one(zr_ipc_endpoint_t *ep, int timeout_ms, uint32_t *type, void *buf,
-                                     uint32_t *len);
+ZR_PLATFORM_API int zr_ipc_endpoint_serve_one(zr_ipc_endpoint_t *ep, int timeout_ms, uint32_t *type, void *buf,
+                                              uint32_t *len);
 
 ZR_END_DECLS
 
