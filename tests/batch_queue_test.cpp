@@ -67,6 +67,7 @@ protected:
         dp_zr_syslog_async_count_pointer = nullptr;
     }
     SendEnv env;
+    int mirror = -1;  // outlives the test body: TearDown's flush still writes the mirror
 };
 
 TEST_F(Batch, QueueHolds256AndTheMirrorFollowsTheCount)
@@ -74,7 +75,6 @@ TEST_F(Batch, QueueHolds256AndTheMirrorFollowsTheCount)
     for (int i = 0; i < 10; ++i) ASSERT_EQ(enqueue(0, kEventId, "before the mirror %d", i), 0);
     EXPECT_EQ(zr_syslog_async_count, 10) << "without a mirror only the count moves";
 
-    int mirror = -1;
     dp_zr_syslog_async_count_pointer = &mirror;
     for (int i = 10; i < ZR_SYSLOG_ASYNC_MAX; ++i) ASSERT_EQ(enqueue(0, kEventId, "entry %d", i), 0);
     EXPECT_EQ(mirror, 256);
