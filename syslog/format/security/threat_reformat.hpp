@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "syslog/format/address_text.hpp"
 #include "syslog/format/security/threat_record.hpp"
 #include "zr_syslog_registry.h"
 
@@ -38,14 +39,5 @@ bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out);
 
 // Room for the text of an IPv6 address.
 inline constexpr size_t kIpv6TextSize = 40;
-
-// Replaces a-z by A-Z in place.
-void ascii_upper(char *text);
-
-// IPv6 address text in upper case into buf; false (and "") when inet_ntop refuses.
-bool ipv6_upper_text(const uint8_t (&addr)[16], char *buf, size_t size);
-
-// The first four bytes of an address field as a network-order IPv4 word.
-uint32_t ipv4_net_word(const uint8_t (&addr)[16]);
 
 }  // namespace zr

@@ -57,7 +57,7 @@ const char *address_text(uint8_t family, const uint8_t (&addr)[16], AddrRole rol
 {
     switch (family) {
     case kThreatFamilyIpv4: {
-        const uint32_t word = ipv4_net_word(addr);
+        const uint32_t word = ipv4_network_word(addr);
         // Separate platform buffers, so both addresses can stand in one message.
         return role == AddrRole::source ? nl_ip_sprintf(word) : nl_ip_sprintf2(word);
     }

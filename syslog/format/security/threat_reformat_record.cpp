@@ -2,9 +2,6 @@
 // that the threat reformatters share.
 #include "syslog/format/security/threat_reformat.hpp"
 
-#include <arpa/inet.h>
-#include <sys/socket.h>
-
 #include <cstring>
 
 #include "syslog/transport/log_record.hpp"
@@ -41,30 +38,6 @@ bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out)
     copy_whole(out.app_name, r.app_name);
     copy_whole(out.threat_name, r.threat_name);
     return true;
-}
-
-void ascii_upper(char *text)
-{
-    for (char *p = text; *p; ++p)
-        if (*p >= 'a' && *p <= 'z')
-            *p = static_cast<char>(*p - 'a' + 'A');
-}
-
-bool ipv6_upper_text(const uint8_t (&addr)[16], char *buf, size_t size)
-{
-    if (inet_ntop(AF_INET6, addr, buf, static_cast<socklen_t>(size)) == nullptr) {
-        buf[0] = '\0';
-        return false;
-    }
-    ascii_upper(buf);
-    return true;
-}
-
-uint32_t ipv4_net_word(const uint8_t (&addr)[16])
-{
-    uint32_t word;
-    std::memcpy(&word, addr, sizeof word);
-    return word;
 }
 
 }  // namespace zr
