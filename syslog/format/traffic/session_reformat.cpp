@@ -15,7 +15,7 @@ int reformat_session(zr_reformat_ctx_t *ctx, char *out, int size, SessionForm fo
 {
     if (ctx == nullptr || ctx->record == nullptr || out == nullptr || size <= 0) return -1;
     const uint32_t log_id = ctx->record->hdr.log_id;
-    if (!session_rendered_by(log_id, form == SessionForm::Ztna ? kZtnaForm : kDefaultForm)) return 0;
+    if (!session_rendered_by(log_id, form == SessionForm::Ztna ? kSessionZtnaForm : kSessionDefaultForm)) return 0;
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr) return -1;
 

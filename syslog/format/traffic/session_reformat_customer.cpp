@@ -18,7 +18,7 @@ int partner_form(const zr_reformat_ctx_t *ctx, char *out, int size)
     if (!context_given(ctx, out, size)) return -1;
     // The partner form prints a log id of its own for each stored one.
     const SessionLogId *id = find_session_log_id(ctx->record->hdr.log_id);
-    if (id == nullptr || (id->renders & kPartnerForm) == 0) return -1;
+    if (id == nullptr || (id->renders & kSessionPartnerForm) == 0) return -1;
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr) return -1;
     zr_syslog_set_icmp_type(rec->icmp_type);
@@ -31,7 +31,7 @@ int partner_form(const zr_reformat_ctx_t *ctx, char *out, int size)
 int sgcc5000_form(zr_reformat_ctx_t *ctx, char *out, int size)
 {
     if (!context_given(ctx, out, size)) return -1;
-    if (!session_rendered_by(ctx->record->hdr.log_id, kSgcc5000Form)) return 0;
+    if (!session_rendered_by(ctx->record->hdr.log_id, kSessionSgcc5000Form)) return 0;
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr) return -1;
     const TrafficAddressTexts a(*rec, Ipv6Style::Bracketed);
@@ -44,8 +44,8 @@ int sgcc6000_form(zr_reformat_ctx_t *ctx, char *out, int size)
 {
     if (!context_given(ctx, out, size)) return -1;
     const uint32_t log_id = ctx->record->hdr.log_id;
-    if (!session_rendered_by(log_id, kSgcc6000Form0 | kSgcc6000Form1)) return 0;
-    const bool ends_in_zero = session_rendered_by(log_id, kSgcc6000Form0);
+    if (!session_rendered_by(log_id, kSessionSgcc6000Form0 | kSessionSgcc6000Form1)) return 0;
+    const bool ends_in_zero = session_rendered_by(log_id, kSessionSgcc6000Form0);
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr || ctx->server == nullptr) return -1;
     const TrafficAddressTexts a(*rec, Ipv6Style::Bracketed);

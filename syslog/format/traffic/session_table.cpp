@@ -120,62 +120,67 @@ constexpr SessionLayout kIpv4StartUser{"IPv4 session start and deny with the use
 constexpr SessionLayout kAclProfile{"ACL-profile verdict", Ipv6Text, false, kAclProfileSteps, {}};
 
 // Text kinds.
-constexpr SessionTextKind kStandard{SessionForm::Standard, true, false};
-constexpr SessionTextKind kStandardLong{SessionForm::Standard, true, true};
-constexpr SessionTextKind kStandardNoUser{SessionForm::Standard, false, false};
-constexpr SessionTextKind kStandardNoUserLong{SessionForm::Standard, false, true};
-constexpr SessionTextKind kZtna{SessionForm::Ztna, true, false};
-constexpr SessionTextKind kZtnaLong{SessionForm::Ztna, true, true};
-constexpr SessionTextKind kZtnaNoUser{SessionForm::Ztna, false, false};
-constexpr SessionTextKind kZtnaNoUserLong{SessionForm::Ztna, false, true};
+constexpr SessionTextKind kStandardText{SessionForm::Standard, true, false};
+constexpr SessionTextKind kStandardLongText{SessionForm::Standard, true, true};
+constexpr SessionTextKind kStandardNoUserText{SessionForm::Standard, false, false};
+constexpr SessionTextKind kStandardNoUserLongText{SessionForm::Standard, false, true};
+constexpr SessionTextKind kZtnaText{SessionForm::Ztna, true, false};
+constexpr SessionTextKind kZtnaLongText{SessionForm::Ztna, true, true};
+constexpr SessionTextKind kZtnaNoUserText{SessionForm::Ztna, false, false};
+constexpr SessionTextKind kZtnaNoUserLongText{SessionForm::Ztna, false, true};
 
-constexpr uint32_t kQuiet = kDefaultRegistered;
-constexpr uint32_t kDefault = kDefaultForm;
-constexpr uint32_t kPartner = kPartnerForm;
+// Short names of the reformatter bits for the rows.
+constexpr uint32_t kQuiet = kSessionDefaultRegistered;
+constexpr uint32_t kDefault = kSessionDefaultForm;
+constexpr uint32_t kS5000 = kSessionSgcc5000Form;
+constexpr uint32_t kS6000End0 = kSessionSgcc6000Form0;
+constexpr uint32_t kS6000End1 = kSessionSgcc6000Form1;
+constexpr uint32_t kPartner = kSessionPartnerForm;
+constexpr uint32_t kZtna = kSessionZtnaForm;
 
 // clang-format off
 constexpr SessionLogId kSessionLogIds[] = {
-    // id                      layout            tail   text                 renders                                          partner id
-    {one_id(0x4424360b), &kIpv6Start,      false, kStandard,          kQuiet,                                             0},
-    {one_id(0x4424360c), &kIpv6Start,      true,  kStandard,          kQuiet,                                             0},
-    {one_id(0x44243613), &kIpv6Start,      false, kStandard,          kQuiet,                                             0},
-    {one_id(0x44243618), &kTextEnd,        false, kStandard,          kQuiet,                                             0},
-    {one_id(0x44243619), &kIpv6Start,      false, kStandard,          kQuiet,                                             0},
-    {one_id(0x44243625), &kTextEnd,        false, kStandard,          kQuiet,                                             0},
-    {one_id(0x44243627), &kTextEnd,        false, kStandard,          kQuiet,                                             0},
-    {one_id(0x44243633), &kTextEndZoned,   false, kStandardNoUserLong, kDefault | kPartner,                               0x44243648},
-    {one_id(0x44243634), &kIpv6StartZoned, true,  kStandardNoUser,    kDefault | kSgcc6000Form1 | kPartner,               0x4424364a},
-    {one_id(0x44243635), &kIpv6StartZoned, false, kStandardNoUser,    kDefault | kPartner,                                0x4424364c},
-    {one_id(0x44243636), &kIpv6StartZoned, true,  kStandardNoUser,    kDefault | kSgcc5000Form | kSgcc6000Form0 | kPartner, 0x4424364e},
-    {one_id(0x44243637), &kTextEndZoned,   false, kStandardNoUser,    kDefault | kPartner,                                0x44243650},
-    {one_id(0x4424363d), &kIpv4EndUser,    false, kStandardLong,      kDefault | kPartner,                                0x44243647},
-    {one_id(0x4424363e), &kIpv4StartUser,  true,  kStandard,          kDefault | kSgcc6000Form1 | kPartner,               0x44243649},
-    {one_id(0x4424363f), &kIpv4StartUser,  false, kStandard,          kDefault | kPartner,                                0x4424364b},
-    {one_id(0x44243640), &kIpv4StartUser,  true,  kStandard,          kDefault | kSgcc5000Form | kSgcc6000Form0 | kPartner, 0x4424364d},
-    {one_id(0x44243641), &kIpv4EndUser,    false, kStandard,          kDefault | kPartner,                                0x4424364f},
-    {one_id(0x44243646), &kAclProfile,     false, kStandard,          kDefault,                                           0},
-    {one_id(0x44243657), &kIpv4EndUser,    false, kZtna,              kZtnaForm,                                          0},
-    {one_id(0x44243658), &kTextEndZoned,   false, kZtnaNoUser,        kZtnaForm,                                          0},
-    {one_id(0x44243659), &kIpv4EndUser,    false, kZtnaLong,          kZtnaForm,                                          0},
-    {one_id(0x4424365a), &kTextEndZoned,   false, kZtnaNoUserLong,    kZtnaForm,                                          0},
-    {one_id(0x4424365b), &kIpv4StartUser,  false, kZtna,              kZtnaForm,                                          0},
-    {one_id(0x4424365c), &kIpv6StartZoned, false, kZtnaNoUser,        kZtnaForm,                                          0},
-    {one_id(0x4424365d), &kIpv4StartUser,  false, kZtna,              kZtnaForm,                                          0},
-    {one_id(0x4424365e), &kIpv6StartZoned, false, kZtnaNoUser,        kZtnaForm,                                          0},
-    {one_id(0x4424365f), &kIpv4StartUser,  false, kZtna,              kZtnaForm,                                          0},
-    {one_id(0x44243660), &kIpv6StartZoned, false, kZtnaNoUser,        kZtnaForm,                                          0},
+    // log id            layout            tail   text kind                reformatters                               partner id
+    {one_id(0x4424360b), &kIpv6Start,      false, kStandardText,           kQuiet,                                    0},
+    {one_id(0x4424360c), &kIpv6Start,      true,  kStandardText,           kQuiet,                                    0},
+    {one_id(0x44243613), &kIpv6Start,      false, kStandardText,           kQuiet,                                    0},
+    {one_id(0x44243618), &kTextEnd,        false, kStandardText,           kQuiet,                                    0},
+    {one_id(0x44243619), &kIpv6Start,      false, kStandardText,           kQuiet,                                    0},
+    {one_id(0x44243625), &kTextEnd,        false, kStandardText,           kQuiet,                                    0},
+    {one_id(0x44243627), &kTextEnd,        false, kStandardText,           kQuiet,                                    0},
+    {one_id(0x44243633), &kTextEndZoned,   false, kStandardNoUserLongText, kDefault | kPartner,                       0x44243648},
+    {one_id(0x44243634), &kIpv6StartZoned, true,  kStandardNoUserText,     kDefault | kS6000End1 | kPartner,          0x4424364a},
+    {one_id(0x44243635), &kIpv6StartZoned, false, kStandardNoUserText,     kDefault | kPartner,                       0x4424364c},
+    {one_id(0x44243636), &kIpv6StartZoned, true,  kStandardNoUserText,     kDefault | kS5000 | kS6000End0 | kPartner, 0x4424364e},
+    {one_id(0x44243637), &kTextEndZoned,   false, kStandardNoUserText,     kDefault | kPartner,                       0x44243650},
+    {one_id(0x4424363d), &kIpv4EndUser,    false, kStandardLongText,       kDefault | kPartner,                       0x44243647},
+    {one_id(0x4424363e), &kIpv4StartUser,  true,  kStandardText,           kDefault | kS6000End1 | kPartner,          0x44243649},
+    {one_id(0x4424363f), &kIpv4StartUser,  false, kStandardText,           kDefault | kPartner,                       0x4424364b},
+    {one_id(0x44243640), &kIpv4StartUser,  true,  kStandardText,           kDefault | kS5000 | kS6000End0 | kPartner, 0x4424364d},
+    {one_id(0x44243641), &kIpv4EndUser,    false, kStandardText,           kDefault | kPartner,                       0x4424364f},
+    {one_id(0x44243646), &kAclProfile,     false, kStandardText,           kDefault,                                  0},
+    {one_id(0x44243657), &kIpv4EndUser,    false, kZtnaText,               kZtna,                                     0},
+    {one_id(0x44243658), &kTextEndZoned,   false, kZtnaNoUserText,         kZtna,                                     0},
+    {one_id(0x44243659), &kIpv4EndUser,    false, kZtnaLongText,           kZtna,                                     0},
+    {one_id(0x4424365a), &kTextEndZoned,   false, kZtnaNoUserLongText,     kZtna,                                     0},
+    {one_id(0x4424365b), &kIpv4StartUser,  false, kZtnaText,               kZtna,                                     0},
+    {one_id(0x4424365c), &kIpv6StartZoned, false, kZtnaNoUserText,         kZtna,                                     0},
+    {one_id(0x4424365d), &kIpv4StartUser,  false, kZtnaText,               kZtna,                                     0},
+    {one_id(0x4424365e), &kIpv6StartZoned, false, kZtnaNoUserText,         kZtna,                                     0},
+    {one_id(0x4424365f), &kIpv4StartUser,  false, kZtnaText,               kZtna,                                     0},
+    {one_id(0x44243660), &kIpv6StartZoned, false, kZtnaNoUserText,         kZtna,                                     0},
 };
 // clang-format on
 
 constexpr Reformatter kSessionReformatters[] = {
     ZR_REFORMATTER(zr_syslog_traffic_session_log_reformat, ZR_DEST_STANDARD, ZR_FORMAT_DEFAULT,
-                   kDefaultForm | kDefaultRegistered, kDefaultRegistered),
+                   kSessionDefaultForm | kSessionDefaultRegistered, kSessionDefaultRegistered),
     ZR_REFORMATTER(zr_syslog_sgcc6000_traffic_session_log_reformat, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S6000,
-                   kSgcc6000Form0 | kSgcc6000Form1),
+                   kSessionSgcc6000Form0 | kSessionSgcc6000Form1),
     ZR_REFORMATTER(zr_syslog_sgcc5000_traffic_session_log_reformat, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000,
-                   kSgcc5000Form),
-    ZR_REFORMATTER(zr_syslog_ztna_traffic_session_log_reformat, ZR_DEST_STANDARD, ZR_FORMAT_ZTNA, kZtnaForm),
-    ZR_REFORMATTER(zr_syslog_traffic_session_log_reformat_for_orlan, ZR_DEST_KV, ZR_FORMAT_DEFAULT, kPartnerForm),
+                   kSessionSgcc5000Form),
+    ZR_REFORMATTER(zr_syslog_ztna_traffic_session_log_reformat, ZR_DEST_STANDARD, ZR_FORMAT_ZTNA, kSessionZtnaForm),
+    ZR_REFORMATTER(zr_syslog_traffic_session_log_reformat_for_orlan, ZR_DEST_KV, ZR_FORMAT_DEFAULT, kSessionPartnerForm),
 };
 
 // ---- the checks ----
@@ -190,11 +195,11 @@ constexpr bool rows_are_sound()
             return false;
         if (r.with_tail && r.layout->tail.empty()) return false;
         // A printed partner id exactly for the ids of the partner form.
-        if (((r.renders & kPartnerForm) != 0) != (r.partner_log_id != 0)) return false;
+        if (((r.renders & kSessionPartnerForm) != 0) != (r.partner_log_id != 0)) return false;
         // The default reformatter either renders an id or only holds its registration.
-        if ((r.renders & kDefaultForm) && (r.renders & kDefaultRegistered)) return false;
+        if ((r.renders & kSessionDefaultForm) && (r.renders & kSessionDefaultRegistered)) return false;
         // The ZTNA reformatter renders the ids of the ZTNA form, and only those.
-        if (((r.renders & kZtnaForm) != 0) != (r.text.form == SessionForm::Ztna)) return false;
+        if (((r.renders & kSessionZtnaForm) != 0) != (r.text.form == SessionForm::Ztna)) return false;
     }
     return rows_ascending(kRows) && find_row(kRows, kAclProfileLogId) != nullptr &&
            find_row(kRows, kAclProfileLogId)->layout == &kAclProfile;
@@ -224,14 +229,14 @@ constexpr uint32_t kPartnerIds[] = {0x44243636, 0x44243634, 0x44243635, 0x442436
                                     0x44243640, 0x4424363e, 0x4424363f, 0x44243641, 0x4424363d};
 
 static_assert(ids_are(kRows, 0, kFormatIds), "the format callback registers the 28 session ids");
-static_assert(ids_are(kRows, kDefaultForm | kDefaultRegistered, kDefaultRegisteredIds),
+static_assert(ids_are(kRows, kSessionDefaultForm | kSessionDefaultRegistered, kDefaultRegisteredIds),
               "the default reformatter is registered for these 18 ids");
-static_assert(ids_are(kRows, kDefaultForm, kDefaultRenderedIds), "and renders these 11 of them");
-static_assert(ids_are(kRows, kSgcc6000Form0 | kSgcc6000Form1, kSgcc6000Ids));
-static_assert(ids_are(kRows, kSgcc6000Form0, kSgcc6000EndingIn0Ids));
-static_assert(ids_are(kRows, kSgcc5000Form, kSgcc5000Ids));
-static_assert(ids_are(kRows, kZtnaForm, kZtnaIds));
-static_assert(ids_are(kRows, kPartnerForm, kPartnerIds));
+static_assert(ids_are(kRows, kSessionDefaultForm, kDefaultRenderedIds), "and renders these 11 of them");
+static_assert(ids_are(kRows, kSessionSgcc6000Form0 | kSessionSgcc6000Form1, kSgcc6000Ids));
+static_assert(ids_are(kRows, kSessionSgcc6000Form0, kSgcc6000EndingIn0Ids));
+static_assert(ids_are(kRows, kSessionSgcc5000Form, kSgcc5000Ids));
+static_assert(ids_are(kRows, kSessionZtnaForm, kZtnaIds));
+static_assert(ids_are(kRows, kSessionPartnerForm, kPartnerIds));
 
 }  // namespace
 

@@ -42,13 +42,13 @@ struct SessionTextKind {
 
 // The reformatters of the family, as bits of a row's `renders`.
 enum SessionRenders : uint32_t {
-    kDefaultForm = 1u << 0,       // the default-format reformatter renders it
-    kDefaultRegistered = 1u << 1, // registered for the default format, renders nothing
-    kZtnaForm = 1u << 2,
-    kSgcc5000Form = 1u << 3,
-    kSgcc6000Form0 = 1u << 4,     // the S6000 body ends "|*0"
-    kSgcc6000Form1 = 1u << 5,     // the S6000 body ends "|*1"
-    kPartnerForm = 1u << 6,       // partner key=value form, printing partner_log_id
+    kSessionDefaultForm = 1u << 0,       // the default-format reformatter renders it
+    kSessionDefaultRegistered = 1u << 1, // registered for the default format, renders nothing
+    kSessionZtnaForm = 1u << 2,
+    kSessionSgcc5000Form = 1u << 3,
+    kSessionSgcc6000Form0 = 1u << 4,     // the S6000 body ends "|*0"
+    kSessionSgcc6000Form1 = 1u << 5,     // the S6000 body ends "|*1"
+    kSessionPartnerForm = 1u << 6,       // partner key=value form, printing partner_log_id
 };
 
 struct SessionLogId {
