@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 BENCH_ARGS ?=
 
-.PHONY: all configure test demo bench fuzz install clean
+.PHONY: all configure test demo bench fuzz install clean log-ids
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -28,6 +28,10 @@ bench:
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+# docs/log-ids.md anew from the family tables.
+log-ids: all
+	cmake --build $(BUILD) --target log_ids_doc
 
 install: all
 	cmake --install $(BUILD)

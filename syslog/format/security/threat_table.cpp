@@ -9,6 +9,9 @@
 #include "syslog/format/security/threat_table.hpp"
 
 #include <array>
+#include <string>
+
+#include "syslog/format/log_id_reference.hpp"
 
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
@@ -169,5 +172,52 @@ std::span<const ThreatLogId> threat_log_ids() { return kThreatLogIds; }
 std::span<const Reformatter> threat_reformatters() { return kThreatReformatters; }
 
 const ThreatLogId *find_threat_log_id(uint32_t log_id) { return find_row(kRows, log_id); }
+
+// ---- the log id reference ----
+
+namespace {
+
+ReferenceLogId describe(uint32_t log_id, const ThreatLogId &row)
+{
+    ReferenceLogId r;
+    r.log_id = log_id;
+    r.text = "the daemon's own text, formatted from its format string";
+    r.renderers = reference_renderers(row.renders, kThreatReformatters);
+    if (!has_format_callback(row)) {
+        r.arguments_title = "threat record in the send buffer";
+        r.arguments_note = "No format callback: the daemon fills the 3632-byte threat record behind the record "
+                           "header of its own buffer and sends it with zr_vsyslog_threat; the arguments are those "
+                           "of its format string.";
+        return r;
+    }
+    r.arguments_title = "record pointer as argument " + std::to_string(row.record_pointer.size());
+    for (const ArgStep &s : row.record_pointer) {
+        ReferenceArgument a = reference_argument(s);
+        if (s.kind == ArgKind::TakePointer) {
+            a = {"const zr_threat_log_hdr_t *", "record", "the 3632-byte threat record, copied whole into the log"};
+        } else {
+            a.note = s.kind == ArgKind::SkipWide ? "a pointer or 64-bit integer of the text" : "an int of the text";
+        }
+        r.arguments.push_back(std::move(a));
+    }
+    r.arguments_note = "The text is formatted from the first argument on, the record pointer included (the format "
+                       "string passes over it); arguments after the record pointer are the text's only.";
+    return r;
+}
+
+}  // namespace
+
+ReferenceFamily threat_family_reference()
+{
+    ReferenceFamily f{"Threat logs", "zr_syslog_threat_log_format",
+                      "The daemon passes a pointer to its filled threat record among the arguments of its log "
+                      "call; the callback copies the record into the private part and formats the message text "
+                      "from the format string. Keys 5 and 12 show the record's first destination, key 11 and "
+                      "the S5000 form the second.",
+                      {}};
+    for (const ThreatLogId &row : kRows)
+        for_each_id(row.ids, [&](uint32_t id) { f.log_ids.push_back(describe(id, row)); });
+    return f;
+}
 
 }  // namespace zr

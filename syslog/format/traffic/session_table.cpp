@@ -7,6 +7,10 @@
 // each reformatter must come out with.
 #include "syslog/format/traffic/session_table.hpp"
 
+#include <cstdio>
+
+#include "syslog/format/log_id_reference.hpp"
+
 #include "zr_syslog_traffic_session.h"
 
 namespace zr {
@@ -246,5 +250,77 @@ std::span<const Reformatter> session_reformatters() { return kSessionReformatter
 const SessionLogId *find_session_log_id(uint32_t log_id) { return find_row(kRows, log_id); }
 
 bool session_rendered_by(uint32_t log_id, uint32_t bits) { return rendered_by(kRows, log_id, bits); }
+
+// ---- the log id reference ----
+
+namespace {
+
+std::string hex_id(uint32_t log_id)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08x", log_id);
+    return text;
+}
+
+std::string_view address_note(SessionAddressForm form)
+{
+    switch (form) {
+    case SessionAddressForm::Ipv6Text: return "IPv6 text";
+    case SessionAddressForm::Ipv4Value: return "IPv4 address, host byte order";
+    case SessionAddressForm::TextBySource: return "IPv4 or IPv6 text; a '.' in the source text makes both IPv4";
+    }
+    return "";
+}
+
+std::string text_description(const SessionLogId &id)
+{
+    std::string t = id.text.form == SessionForm::Ztna ? "ZTNA session text" : "session text";
+    t += id.text.user_clause ? "; user clause unless the source is IPv6" : "; no user clause";
+    if (id.text.long_lifetime) t += "; end texts start \"LONG LIFETIME SESSION: \"";
+    if (id.layout == &kAclProfile) t += "; ACL-profile text for actions 8 and 9";
+    return t;
+}
+
+void add_arguments(std::span<const ArgStep> steps, SessionAddressForm form, ReferenceLogId &out)
+{
+    for (const ArgStep &s : steps) {
+        ReferenceArgument a = reference_argument(s);
+        if (s.kind == ArgKind::TakeText || s.kind == ArgKind::TakeU32) a.note = address_note(form);
+        out.arguments.push_back(std::move(a));
+    }
+}
+
+}  // namespace
+
+ReferenceFamily session_family_reference()
+{
+    ReferenceFamily f{"Traffic session logs", "zr_syslog_traffic_session_log_format",
+                      "The arguments, in this order, fill the 1192-byte traffic log header; the message text is "
+                      "rendered from it (the format string is not read). Policy type 2 selects the ZTNA text.",
+                      {}};
+    for (const SessionLogId &id : kRows) {
+        ReferenceLogId r;
+        r.log_id = id.ids.first;
+        r.arguments_title = std::string(id.layout->title);
+        add_arguments(id.layout->steps, id.layout->addresses, r);
+        if (id.with_tail) {
+            const char *sep = ", then ";
+            for (const ArgStep &s : id.layout->tail) {
+                r.arguments_title += sep + reference_argument(s).field;
+                sep = ", ";
+            }
+            add_arguments(id.layout->tail, id.layout->addresses, r);
+        }
+        r.text = text_description(id);
+        r.renderers = reference_renderers(id.renders, kSessionReformatters, [&id](const Reformatter &x) {
+            if (x.rows & kSessionPartnerForm) return "prints log id " + hex_id(id.partner_log_id);
+            if (x.rows & id.renders & kSessionSgcc6000Form0) return std::string("body ends \"|*0\"");
+            if (x.rows & id.renders & kSessionSgcc6000Form1) return std::string("body ends \"|*1\"");
+            return std::string();
+        });
+        f.log_ids.push_back(std::move(r));
+    }
+    return f;
+}
 
 }  // namespace zr
