@@ -1,7 +1,8 @@
 // Families whose formatters are not built yet: they register nothing for now,
 // so their logs travel as plain text. Each moves into its own family source
 // when it is built.
-#include "zr_syslog_traffic_session.h"
+#include "zr_syslog_registry.h"
+#include "zr_syslog_traffic.h"
 
 extern "C" {
 int zr_syslog_event_log_format_init(void) { return 0; }

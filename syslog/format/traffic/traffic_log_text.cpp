@@ -1,7 +1,6 @@
 // The text of any stored traffic record, chosen by its subtype: the log
 // daemon's entry for turning traffic records back into their local texts.
 #include <algorithm>
-#include <cstring>
 
 #include "syslog/format/traffic/traffic_record.hpp"
 #include "zr_syslog.h"
@@ -20,10 +19,8 @@ namespace {
 // to its NUL, and never more than the buffer holds.
 int stored_text(const TrafficRecord &rec, char *buf, int size) {
     const char *text = reinterpret_cast<const char *>(&rec) + kTrafficRecordSize;
-    const size_t n = strnlen(text, static_cast<size_t>(size) - 1);
-    std::memcpy(buf, text, n);
-    buf[n] = '\0';
-    return static_cast<int>(n);
+    const auto room = static_cast<size_t>(size);
+    return static_cast<int>(copy_bounded(buf, room, bounded_text(text, room - 1)));
 }
 
 int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size) {
