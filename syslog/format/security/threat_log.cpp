@@ -2,9 +2,9 @@
 // found among the arguments at its id's position, into the private part and
 // formats the daemon's own text behind it.
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 
+#include "syslog/format/message_format.hpp"
 #include "syslog/format/security/threat_record.hpp"
 #include "syslog/format/security/threat_table.hpp"
 #include "syslog/registry/format_callback.hpp"
@@ -52,7 +52,7 @@ int threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_le
 
     va_list args;
     va_copy(args, ap);
-    const int n = std::vsnprintf(text, static_cast<size_t>(room), fmt, args);
+    const int n = format_message(text, static_cast<size_t>(room), fmt, args);
     va_end(args);
 
     return format_callback_result(used, n, room, text);
