@@ -73,6 +73,9 @@ TEST(MessageFormat, TextsCharactersAndPointersAsVsnprintf)
     const char unended[4] = {'a', 'b', 'c', 'd'};  // no NUL: read only up to the precision
     for (size_t size : {kArea, size_t{9}, size_t{1}, size_t{0}}) {
         expect_as_vsnprintf(size, "plain text without conversions, 100%% sure");
+        expect_as_vsnprintf(size, "plain text without conversions");
+        expect_as_vsnprintf(size, "%s", "one text alone");
+        expect_as_vsnprintf(size, "%s", null_text);
         expect_as_vsnprintf(size, "[%s][%8s][%-8s][%.2s][%8.2s][%08s][%*s]", "text", "text", "text", "text", "text",
                             "text", -7, "text");
         expect_as_vsnprintf(size, "[%s][%.5s][%.6s][%10s]", null_text, null_text, null_text, null_text);

@@ -14,49 +14,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syslog/header/template_writer.hpp"
+
 namespace zr {
 namespace {
 
 // Widths and precisions beyond this go to vsnprintf, which has its own limits
 // (and its own answer for a text longer than INT_MAX).
 constexpr int kMaxFieldWidth = 1 << 16;
-
-// The text as far as it fits in the caller's buffer (size - 1 characters and a
-// NUL) and its whole length.
-class Output {
-public:
-    Output(char *buf, size_t size) : buf_(buf), size_(size) {}
-
-    void put(const char *p, size_t n)
-    {
-        if (length_ + 1 < size_) std::memcpy(buf_ + length_, p, kept(n));
-        length_ += n;
-    }
-    void put(char c)
-    {
-        if (length_ + 1 < size_) buf_[length_] = c;
-        ++length_;
-    }
-    void fill(char c, size_t n)
-    {
-        if (length_ + 1 < size_) std::memset(buf_ + length_, c, kept(n));
-        length_ += n;
-    }
-    size_t length() const { return length_; }
-    // NUL-terminates what was kept.
-    void finish()
-    {
-        if (size_ > 0) buf_[length_ < size_ - 1 ? length_ : size_ - 1] = '\0';
-    }
-
-private:
-    // How much of n more characters still fits before the NUL.
-    size_t kept(size_t n) const { return n < size_ - 1 - length_ ? n : size_ - 1 - length_; }
-
-    char *buf_;
-    size_t size_;
-    size_t length_ = 0;
-};
 
 enum class Length : uint8_t { none, hh, h, l, ll, z };
 
@@ -117,19 +82,14 @@ unsigned long long take_integer(va_list ap, Length length, bool is_signed, bool 
 // An integer: sign or prefix, the digits padded to the precision, the whole
 // padded to the width with spaces (or zeros after the sign and prefix, when the
 // '0' flag is given and no precision).
-void put_integer(Output &out, const Spec &s, unsigned long long value, unsigned base, bool upper, char sign,
+void put_integer(TemplateWriter &out, const Spec &s, unsigned long long value, bool hex, bool upper, char sign,
                  bool hex_prefix)
 {
     char digits[24];
     char *end = digits + sizeof digits;
     char *p = end;
-    if (value != 0 || s.precision != 0) {
-        const char *set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-        do {
-            *--p = set[value % base];
-            value /= base;
-        } while (value != 0);
-    }
+    if (value != 0 || s.precision != 0)
+        p = hex ? TemplateWriter::hex_digits(value, end, upper) : TemplateWriter::decimal(value, end);
     const size_t ndigits = static_cast<size_t>(end - p);
     const size_t zeros = s.precision > 0 && static_cast<size_t>(s.precision) > ndigits
                              ? static_cast<size_t>(s.precision) - ndigits
@@ -140,26 +100,26 @@ void put_integer(Output &out, const Spec &s, unsigned long long value, unsigned 
     const bool zero_pad = s.zero && !s.left && s.precision < 0;
 
     if (!s.left && !zero_pad) out.fill(' ', pad);
-    if (sign != 0) out.put(sign);
-    if (hex_prefix) out.put(upper ? "0X" : "0x", 2);
+    if (sign != 0) out.text({&sign, 1});
+    if (hex_prefix) out.text(upper ? "0X" : "0x");
     if (zero_pad) out.fill('0', pad);
     out.fill('0', zeros);
-    out.put(p, ndigits);
+    out.text({p, ndigits});
     if (s.left) out.fill(' ', pad);
 }
 
 // A text of n characters padded to the width with spaces.
-void put_padded(Output &out, const Spec &s, const char *text, size_t n)
+void put_padded(TemplateWriter &out, const Spec &s, const char *text, size_t n)
 {
     const size_t pad = static_cast<size_t>(s.width) > n ? static_cast<size_t>(s.width) - n : 0;
     if (!s.left) out.fill(' ', pad);
-    out.put(text, n);
+    out.text({text, n});
     if (s.left) out.fill(' ', pad);
 }
 
 // Writes the conversion at *p (just after its '%') and moves p past it; false
 // when the conversion is not one written here.
-bool put_conversion(Output &out, const char *&p, va_list ap)
+bool put_conversion(TemplateWriter &out, const char *&p, va_list ap)
 {
     Spec s;
     for (;; ++p) {
@@ -220,16 +180,16 @@ bool put_conversion(Output &out, const char *&p, va_list ap)
     case 'i': {
         const unsigned long long v = take_integer(ap, s.length, true, negative);
         const char sign = negative ? '-' : s.plus ? '+' : s.space ? ' ' : 0;
-        put_integer(out, s, v, 10, false, sign, false);
+        put_integer(out, s, v, false, false, sign, false);
         return true;
     }
     case 'u':
-        put_integer(out, s, take_integer(ap, s.length, false, negative), 10, false, 0, false);
+        put_integer(out, s, take_integer(ap, s.length, false, negative), false, false, 0, false);
         return true;
     case 'x':
     case 'X': {
         const unsigned long long v = take_integer(ap, s.length, false, negative);
-        put_integer(out, s, v, 16, conversion == 'X', 0, s.alt && v != 0);
+        put_integer(out, s, v, true, conversion == 'X', 0, s.alt && v != 0);
         return true;
     }
     case 'c': {
@@ -259,12 +219,12 @@ bool put_conversion(Output &out, const char *&p, va_list ap)
             return true;
         }
         const char sign = s.plus ? '+' : s.space ? ' ' : 0;
-        put_integer(out, s, reinterpret_cast<uintptr_t>(ptr), 16, false, sign, true);
+        put_integer(out, s, reinterpret_cast<uintptr_t>(ptr), true, false, sign, true);
         return true;
     }
     case '%':
         if (!bare || s.length != Length::none) return false;
-        out.put('%');
+        out.text("%");
         return true;
     default:
         return false;
@@ -272,14 +232,16 @@ bool put_conversion(Output &out, const char *&p, va_list ap)
 }
 
 // The formats written here; false at the first conversion that is not.
-bool format_directly(Output &out, const char *fmt, va_list ap)
+bool format_directly(TemplateWriter &out, const char *fmt, va_list ap)
 {
     const char *p = fmt;
     for (;;) {
-        const char *percent = strchrnul(p, '%');
-        out.put(p, static_cast<size_t>(percent - p));
-        if (*percent == '\0') return true;
-        p = percent + 1;
+        // Literal text: short runs between conversions, scanned in place.
+        const char *run = p;
+        while (*p != '\0' && *p != '%') ++p;
+        if (p != run) out.text({run, static_cast<size_t>(p - run)});
+        if (*p == '\0') return true;
+        ++p;
         if (!put_conversion(out, p, ap)) return false;
     }
 }
@@ -288,14 +250,24 @@ bool format_directly(Output &out, const char *fmt, va_list ap)
 
 int format_message(char *buf, size_t size, const char *fmt, va_list ap)
 {
-    Output out(buf, size);
-    va_list args;
-    va_copy(args, ap);
-    const bool written = format_directly(out, fmt, args);
-    va_end(args);
+    TemplateWriter out(buf, size);
+    bool written;
+    if (fmt[0] == '%' && fmt[1] == 's' && fmt[2] == '\0') {
+        // The format daemons use most: one text as it is.
+        va_list args;
+        va_copy(args, ap);
+        const char *text = va_arg(args, const char *);
+        va_end(args);
+        out.text(text != nullptr ? text : "(null)");
+        written = true;
+    } else {
+        va_list args;
+        va_copy(args, ap);
+        written = format_directly(out, fmt, args);
+        va_end(args);
+    }
     if (!written || out.length() > static_cast<size_t>(INT_MAX)) return std::vsnprintf(buf, size, fmt, ap);
-    out.finish();
-    return static_cast<int>(out.length());
+    return out.finish();
 }
 
 }  // namespace zr
