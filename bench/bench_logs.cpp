@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "syslog/format/message_format.hpp"
+
 namespace zr::bench {
 
 const std::string &plain_message()
@@ -27,6 +29,16 @@ int format_text(const char *fmt, ...)
     va_list ap;
     va_start(ap, fmt);
     const int n = std::vsnprintf(area, sizeof area, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int format_message_text(const char *fmt, ...)
+{
+    thread_local char area[ZR_LOG_TEXT_SIZE];
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = zr::format_message(area, sizeof area, fmt, ap);
     va_end(ap);
     return n;
 }

@@ -178,7 +178,7 @@ void print_pairs(const TableReporter &rep)
 void print_parts(const TableReporter &rep)
 {
     static const std::pair<const char *, const char *> kParts[] = {
-        {"BM_Part_MessageText", "message text: vsnprintf \"%s\" of 120 bytes"},
+        {"BM_Part_MessageText", "message text: \"%s\" of 120 bytes (the library's formatter)"},
         {"BM_Part_HeaderTexts", "header identity and management texts"},
         {"BM_Part_Time", "record time"},
         {"BM_Part_FormatLookup", "format callback lookup (none for this id)"},
@@ -197,6 +197,18 @@ void print_parts(const TableReporter &rep)
         sum += r->cpu_ns;
     }
     std::printf("| sum | %.0f |\n| zr_syslog measured | %.0f |\n", sum, counter(pair, "a_ns"));
+}
+
+void print_local_time(const TableReporter &rep)
+{
+    std::printf("\n### Local time of a record time (CPU ns per conversion)\n\n| threads | the library's conversion | "
+                "localtime_r |\n|---:|---:|---:|\n");
+    for (int t : {1, 8}) {
+        const std::string suffix = "/real_time/threads:" + std::to_string(t);
+        const Result *a = rep.find("BM_LocalTime_Library" + suffix);
+        const Result *b = rep.find("BM_LocalTime_Libc" + suffix);
+        if (a && b) std::printf("| %d | %.1f | %.1f |\n", t, a->cpu_ns, b->cpu_ns);
+    }
 }
 
 void print_scaling(const TableReporter &rep)
@@ -222,6 +234,16 @@ void print_scaling(const TableReporter &rep)
                     z->cpu_ns, rate(b->items_per_s).c_str(), b->cpu_ns, rate(l->items_per_s).c_str(), l->cpu_ns,
                     rate(c->items_per_s).c_str(), c->cpu_ns, waits);
     }
+    std::printf("\nThroughput of the bare write under a mutex against zr_syslog (goal <= 1.15):");
+    for (int t : {1, 2, 4, 8}) {
+        const std::string suffix = "/real_time/threads:" + std::to_string(t);
+        const Result *z = rep.find("BM_Threads_ZrSyslogPlain" + suffix);
+        const Result *l = rep.find("BM_Threads_BareWriteLocked" + suffix);
+        if (!z || !l || z->items_per_s <= 0) continue;
+        const double ratio = l->items_per_s / z->items_per_s;
+        std::printf(" %d: %.2f %s;", t, ratio, verdict(ratio, 1.15));
+    }
+    std::printf("\n");
     if (compose1 && compose8) {
         const double ratio = compose8->cpu_ns / compose1->cpu_ns;
         std::printf("\nPer-thread cost of composition, 8 threads / 1 thread: %.2f (goal: flat, <= 1.2): %s.\n", ratio,
@@ -260,6 +282,7 @@ void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstRe
                 "them.\n");
     print_pairs(rep);
     print_parts(rep);
+    print_local_time(rep);
     print_scaling(rep);
     print_memory(bursts);
     std::printf("\nBenchmark process peak RSS: %ld KiB.\n", zr::bench::peak_rss_kib());
