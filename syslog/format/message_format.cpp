@@ -100,11 +100,11 @@ void put_integer(TemplateWriter &out, const Spec &s, unsigned long long value, b
     const bool zero_pad = s.zero && !s.left && s.precision < 0;
 
     if (!s.left && !zero_pad) out.fill(' ', pad);
-    if (sign != 0) out.text({&sign, 1});
-    if (hex_prefix) out.text(upper ? "0X" : "0x");
+    if (sign != 0) out.put({&sign, 1});
+    if (hex_prefix) out.put(upper ? "0X" : "0x");
     if (zero_pad) out.fill('0', pad);
     out.fill('0', zeros);
-    out.text({p, ndigits});
+    out.put({p, ndigits});
     if (s.left) out.fill(' ', pad);
 }
 
@@ -113,7 +113,7 @@ void put_padded(TemplateWriter &out, const Spec &s, const char *text, size_t n)
 {
     const size_t pad = static_cast<size_t>(s.width) > n ? static_cast<size_t>(s.width) - n : 0;
     if (!s.left) out.fill(' ', pad);
-    out.text({text, n});
+    out.put({text, n});
     if (s.left) out.fill(' ', pad);
 }
 
@@ -224,7 +224,7 @@ bool put_conversion(TemplateWriter &out, const char *&p, va_list ap)
     }
     case '%':
         if (!bare || s.length != Length::none) return false;
-        out.text("%");
+        out.put("%");
         return true;
     default:
         return false;
@@ -239,7 +239,7 @@ bool format_directly(TemplateWriter &out, const char *fmt, va_list ap)
         // Literal text: short runs between conversions, scanned in place.
         const char *run = p;
         while (*p != '\0' && *p != '%') ++p;
-        if (p != run) out.text({run, static_cast<size_t>(p - run)});
+        if (p != run) out.put({run, static_cast<size_t>(p - run)});
         if (*p == '\0') return true;
         ++p;
         if (!put_conversion(out, p, ap)) return false;
@@ -258,7 +258,7 @@ int format_message(char *buf, size_t size, const char *fmt, va_list ap)
         va_copy(args, ap);
         const char *text = va_arg(args, const char *);
         va_end(args);
-        out.text(text != nullptr ? text : "(null)");
+        out.put(text != nullptr ? text : "(null)");
         written = true;
     } else {
         va_list args;

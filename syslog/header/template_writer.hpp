@@ -20,7 +20,13 @@ class TemplateWriter {
 public:
     TemplateWriter(char *buf, size_t size) : buf_(buf), size_(buf ? size : 0) {}
 
-    void text(std::string_view t)
+    // Out of line: inlined into every field of every template it made the
+    // text writers large enough to crowd the send path out of the instruction
+    // cache, which costs a send more than the call.
+    __attribute__((noinline)) void text(std::string_view t) { put(t); }
+
+    // The same, inlined where a few places write most pieces (the message formatter).
+    void put(std::string_view t)
     {
         if (t.size() <= 16 && length_ + t.size() < size_)
             copy_short(buf_ + length_, t.data(), t.size());
@@ -70,18 +76,7 @@ public:
         char d[19];
         if (!two_digits(t.tm_mon + 1, d + 5) || !two_digits(t.tm_mday, d + 8) || !two_digits(t.tm_hour, d + 11) ||
             !two_digits(t.tm_min, d + 14) || !two_digits(t.tm_sec, d + 17) || !four_digits(t.tm_year + 1900LL, d)) {
-            // Out of the usual ranges: field by field, as printf pads and signs them.
-            number(t.tm_year + 1900LL, 4);
-            text("-");
-            number(t.tm_mon + 1LL, 2);
-            text("-");
-            number(t.tm_mday, 2);
-            text(" ");
-            number(t.tm_hour, 2);
-            text(":");
-            number(t.tm_min, 2);
-            text(":");
-            number(t.tm_sec, 2);
+            date_time_by_fields(t);
             return;
         }
         d[4] = d[7] = '-';
@@ -96,6 +91,22 @@ public:
         if (n == 0) return;
         if (size_ > 0 && length_ < size_ - 1) std::memset(buf_ + length_, c, std::min(n, size_ - 1 - length_));
         length_ += n;
+    }
+
+    // Out of the usual ranges: field by field, as printf pads and signs them.
+    __attribute__((noinline)) void date_time_by_fields(const std::tm &t)
+    {
+        number(t.tm_year + 1900LL, 4);
+        text("-");
+        number(t.tm_mon + 1LL, 2);
+        text("-");
+        number(t.tm_mday, 2);
+        text(" ");
+        number(t.tm_hour, 2);
+        text(":");
+        number(t.tm_min, 2);
+        text(":");
+        number(t.tm_sec, 2);
     }
 
     // Spaces until the text written since `start` takes `width` columns.

@@ -82,7 +82,7 @@ struct EnvWatch {
 
 private:
     // As getenv("TZ") finds it: the first entry that starts "TZ=".
-    const char *look_up(char **now)
+    __attribute__((noinline)) const char *look_up(char **now)
     {
         *this = EnvWatch{};
         env = now;
@@ -188,24 +188,32 @@ void learn_span(ThreadSpan &s, int64_t t, const std::tm &given)
     s.zone = given.tm_zone;
 }
 
+// A time outside the thread's span, or under another TZ value: localtime_r,
+// and the span it falls in learnt. Out of line, so that the conversion every
+// log makes stays small.
+__attribute__((noinline)) std::tm *convert_and_learn(time_t t, const char *tz, std::tm *out)
+{
+    ThreadSpan &s = t_span;
+    if (s.model == nullptr || !s.model->names(tz)) {
+        s = ThreadSpan{};
+        s.model = registry().model_for(tz);
+    }
+    ++t_counts.from_libc;
+    if (localtime_r(&t, out) == nullptr) return nullptr;
+    learn_span(s, t, *out);
+    return out;
+}
+
 }  // namespace
 
 std::tm *local_time(time_t t, std::tm *out)
 {
     if (out == nullptr) return nullptr;
-    ThreadSpan &s = t_span;
+    const ThreadSpan &s = t_span;
     const char *tz = t_env.tz();
-    if (s.model == nullptr || !s.model->names(tz)) {
-        s = ThreadSpan{};
-        s.model = registry().model_for(tz);
-    } else if (t >= s.begin && t < s.end) {
-        break_down(t, s, *out);
-        ++t_counts.from_span;
-        return out;
-    }
-    ++t_counts.from_libc;
-    if (localtime_r(&t, out) == nullptr) return nullptr;
-    learn_span(s, t, *out);
+    if (s.model == nullptr || !s.model->names(tz) || t < s.begin || t >= s.end) return convert_and_learn(t, tz, out);
+    break_down(t, s, *out);
+    ++t_counts.from_span;
     return out;
 }
 
