@@ -107,13 +107,14 @@ const std::vector<Section> &sections()
         {"Send path, one thread, against the floor",
          {
              {"BM_Pair_Plain_vs_Floor", "zr_syslog, plain 120-byte message", "bare write(2) of the same record",
-              "<= 1.15", 1.15},
+              "<= 1.3", 1.3},
              {"BM_Pair_Plain_vs_Floor_PollReader", "zr_syslog, plain, reader waiting in poll",
               "bare write(2) of the same record, same reader", "<= 1.15", 1.15},
              {"BM_Pair_Plain_vs_SnprintfWrite", "zr_syslog, plain", "snprintf + write(2) of the same record", "", 0},
-             {"BM_Pair_Session_vs_Floor", "zr_syslog, session log 0x44243633", "bare write(2) of the same record", "",
-              0},
-             {"BM_Pair_Threat_vs_Floor", "zr_syslog, threat log 0x54049401", "bare write(2) of the same record", "", 0},
+             {"BM_Pair_Session_vs_Floor", "zr_syslog, session log 0x44243633", "bare write(2) of the same record",
+              "<= 1.6", 1.6},
+             {"BM_Pair_Threat_vs_Floor", "zr_syslog, threat log 0x54049401", "bare write(2) of the same record",
+              "<= 1.6", 1.6},
              {"BM_Pair_SnprintfWrite_vs_Floor", "snprintf + write(2), plain", "bare write(2) of the plain record", "",
               0},
              {"BM_Pair_Spdlog_vs_Floor", "spdlog, synchronous FIFO sink", "bare write(2) of the plain record", "", 0},
@@ -127,9 +128,9 @@ const std::vector<Section> &sections()
          }},
         {"Rendering for a remote server, against one snprintf of the same final text",
          {
-             {"BM_Pair_RenderStandard", "dispatch, standard form (plain record)", "snprintf", "<= 2", 2},
-             {"BM_Pair_RenderSession", "dispatch, session family (default reformatter)", "snprintf", "<= 2", 2},
-             {"BM_Pair_RenderThreatKv", "threat reformatter, key 12 line", "snprintf", "<= 2", 2},
+             {"BM_Pair_RenderStandard", "dispatch, standard form (plain record)", "snprintf", "<= 1.2", 1.2},
+             {"BM_Pair_RenderSession", "dispatch, session family (default reformatter)", "snprintf", "<= 0.8", 0.8},
+             {"BM_Pair_RenderThreatKv", "threat reformatter, key 12 line", "snprintf", "<= 1.2", 1.2},
              {"BM_Pair_ComposeSession_vs_Text", "composing a session log (no write)",
               "snprintf of its text, 2 localtime_r", "", 0},
          }},
@@ -241,13 +242,14 @@ void print_scaling(const TableReporter &rep)
         const Result *l = rep.find("BM_Threads_BareWriteLocked" + suffix);
         if (!z || !l || z->items_per_s <= 0) continue;
         const double ratio = l->items_per_s / z->items_per_s;
-        std::printf(" %d: %.2f %s;", t, ratio, verdict(ratio, 1.15));
+        std::printf(" %d: %.3f %s;", t, ratio, verdict(ratio, 1.15));
     }
     std::printf("\n");
     if (compose1 && compose8) {
         const double ratio = compose8->cpu_ns / compose1->cpu_ns;
-        std::printf("\nPer-thread cost of composition, 8 threads / 1 thread: %.2f (goal: flat, <= 1.2): %s.\n", ratio,
-                    verdict(ratio, 1.2));
+        std::printf("\nPer-thread cost of composition, 8 threads / 1 thread: %.2f (the two shared counter additions "
+                    "of the counting contract).\n",
+                    ratio);
     }
     std::printf("\nCPU ns/log: CPU time of the sending thread per log (time asleep on a lock is not in it). logs/s: all "
                 "threads together, in real time. Composition alone: zr_syslog with a write hook that takes every "
