@@ -19,6 +19,7 @@
 #include "zr_syslog_send_paths.h"
 #include "zr_syslog_traffic.h"
 #include "zr_syslog_traffic_session.h"
+#include "zr_syslog_traffic_nat.h"
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
 #include "zr_syslog_batch.h"

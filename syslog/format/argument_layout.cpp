@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "syslog/header/bounded_text.hpp"
+#include "zr_syslog_platform.h"
 
 namespace zr {
 namespace {
@@ -72,6 +73,15 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
             break;
         case ArgKind::TakePointer:
             taken[s.offset].pointer = va_arg(ap, const void *);
+            break;
+        case ArgKind::Ipv4Address: {
+            const uint32_t addr = va_arg(ap, uint32_t);
+            std::memcpy(at(), &addr, sizeof addr);
+            break;
+        }
+        case ArgKind::Ipv6Text:
+            // A null text leaves the member as the caller zeroed it.
+            if (const char *text = va_arg(ap, const char *)) ipv6str_2_bin(text, at(), 16);
             break;
         }
     }

@@ -27,6 +27,8 @@ enum class ArgKind : uint8_t {
     TakeText,     // const char *, taken into slot `offset`
     TakeU32,      // unsigned 32-bit, taken into slot `offset`
     TakePointer,  // const void *, taken into slot `offset`
+    Ipv4Address,  // unsigned 32-bit host-order IPv4 address, into the first 4 bytes of a 16-byte address member
+    Ipv6Text,     // const char * IPv6 text, converted into a 16-byte address member (zeros when unreadable)
 };
 
 struct ArgStep {
@@ -72,6 +74,8 @@ constexpr bool steps_fit(std::span<const ArgStep> steps, size_t record_size)
         case ArgKind::U64:
         case ArgKind::Time: fits = s.width == 8; break;
         case ArgKind::Text: fits = s.width >= 1; break;
+        case ArgKind::Ipv4Address:
+        case ArgKind::Ipv6Text: fits = s.width == 16; break;
         case ArgKind::SkipInt:
         case ArgKind::SkipWide: break;
         case ArgKind::TakeText:
@@ -79,7 +83,8 @@ constexpr bool steps_fit(std::span<const ArgStep> steps, size_t record_size)
         case ArgKind::TakePointer: fits = s.offset < kMaxTakenArgs; break;
         }
         const bool stores = s.kind == ArgKind::Text || s.kind == ArgKind::Int || s.kind == ArgKind::U32 ||
-                            s.kind == ArgKind::U64 || s.kind == ArgKind::Time;
+                            s.kind == ArgKind::U64 || s.kind == ArgKind::Time || s.kind == ArgKind::Ipv4Address ||
+                            s.kind == ArgKind::Ipv6Text;
         if (!fits || (stores && s.offset + s.width > record_size)) return false;
     }
     return true;
@@ -90,11 +95,13 @@ constexpr std::string_view argument_c_type(ArgKind kind)
 {
     switch (kind) {
     case ArgKind::Text:
-    case ArgKind::TakeText: return "const char *";
+    case ArgKind::TakeText:
+    case ArgKind::Ipv6Text: return "const char *";
     case ArgKind::Int:
     case ArgKind::SkipInt: return "int";
     case ArgKind::U32:
-    case ArgKind::TakeU32: return "uint32_t";
+    case ArgKind::TakeU32:
+    case ArgKind::Ipv4Address: return "uint32_t";
     case ArgKind::U64: return "uint64_t";
     case ArgKind::Time: return "int64_t";
     case ArgKind::SkipWide: return "8-byte value";

@@ -64,6 +64,8 @@ std::vector<ReferenceRenderer> reference_renderers(uint32_t renders, std::span<c
 
 // The families (each in its table's source).
 ReferenceFamily session_family_reference();
+ReferenceFamily nat_family_reference();
+ReferenceFamily port_block_family_reference();
 ReferenceFamily threat_family_reference();
 
 }  // namespace zr
