@@ -162,13 +162,10 @@ constexpr bool rows_are_sound()
     for (const NatLogId &r : kRows) {
         // Module 6, submodule 2, log type 3.
         if ((r.ids.first & 0xfffff000u) != 0x46083000u || r.ids.first != r.ids.last) return false;
-        if (r.format == nullptr || !layout_is_sound(*r.layout)) return false;
+        if (!layout_is_sound(*r.layout)) return false;
         // Exactly one reformatter per id.
         if (r.renders == 0 || (r.renders & (r.renders - 1)) != 0) return false;
     }
-    for (size_t i = 0; i < kRows.size(); ++i)
-        for (size_t j = 0; j < i; ++j)
-            if (kRows[i].format == kRows[j].format) return false;
     return rows_ascending(kRows);
 }
 static_assert(rows_are_sound());

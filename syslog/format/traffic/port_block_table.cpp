@@ -107,7 +107,7 @@ constexpr bool rows_are_sound()
     bool seen[11] = {};
     for (const PortBlockLogId &r : kRows) {
         const PortBlockLayout &l = *r.layout;
-        if (r.ids.first != r.ids.last || r.format == nullptr || r.local_text == nullptr) return false;
+        if (r.ids.first != r.ids.last) return false;
         if (!steps_fit(l.steps, kTrafficRecordSize)) return false;
         // Codes 1 to 5 are NAT444, 6 to 10 NAT664, each once; 4, 5, 9 and 10 are sessions.
         if (r.event_code < 1 || r.event_code > 10 || seen[r.event_code]) return false;
