@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "demo_cards.h"
+#include "demo_families.h"
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
@@ -422,6 +423,8 @@ int main(void)
         rendered += render_stored(i + 1, rd.stored[i]);
         free(rd.stored[i]);
     }
+    step("Address translation logs: read back, rendered locally, for a default and a CUCC server");
+    cards_ok &= demo_nat() == 0;
     step("A line written to the flash log file");
     cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
 

@@ -414,29 +414,11 @@ TEST(PortBlockNames, MessageIdsAndApplicationName)
 
 // ---- the log daemon's generators ----
 
+// The suites' NAT record, with a source-translation port (its address is unset).
 TrafficRecord stored_nat(uint16_t subtype, int protocol)
 {
-    TrafficRecord r = zr::test::zero_record();
-    r.src_family = r.dst_family = r.nat.trans_family = 2;
-    set_ipv4(r.src_addr, kSrc4);
-    set_ipv4(r.dst_addr, kDst4);
-    set_ipv4(r.nat.trans_addr, kTrans4);
-    r.src_port = 40000;
-    r.dst_port = 80;
-    r.protocol = static_cast<uint8_t>(protocol);
-    r.subtype = subtype;
-    r.nat.trans_port = 8080;
+    TrafficRecord r = zr::test::nat_record(subtype, protocol);
     r.nat.st_port = 9090;
-    r.nat.rule_id = 12;
-    set_text(r.nat.in_if, "ge1");
-    set_text(r.nat.out_if, "ge2");
-    set_text(r.nat.src_zone, "trust");
-    set_text(r.nat.dst_zone, "untrust");
-    set_text(r.nat.vr_name, "vr0");
-    set_text(r.nat.user_mac, "mac-1");
-    set_text(r.a3server, "radius");
-    set_text(r.a3user, "alice");
-    set_text(r.host, "pc-7");
     return r;
 }
 

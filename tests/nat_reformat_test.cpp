@@ -12,6 +12,7 @@
 namespace {
 
 using zr::TrafficRecord;
+using zr::test::nat_record;
 using zr::test::set_ipv4;
 using zr::test::set_ipv6;
 using zr::test::set_text;
@@ -27,31 +28,6 @@ constexpr int64_t kRecordTime = 1700007200;
 #define TRANS4 "203.0.113.5"
 #define ST4 "198.51.100.7"
 #define TAIL "vr vr0, user alice@radius, host pc-7, rule 12"
-
-TrafficRecord nat_record(uint16_t subtype, int protocol)
-{
-    TrafficRecord r = zr::test::zero_record();
-    r.src_family = r.dst_family = r.nat.trans_family = 2;
-    set_ipv4(r.src_addr, 0xC0A8010A);
-    set_ipv4(r.dst_addr, 0x0A000050);
-    set_ipv4(r.nat.trans_addr, 0xCB007105);
-    r.src_port = 40000;
-    r.dst_port = 80;
-    r.protocol = static_cast<uint8_t>(protocol);
-    r.subtype = subtype;
-    r.nat.trans_port = 8080;
-    r.nat.rule_id = 12;
-    set_text(r.nat.in_if, "ge1");
-    set_text(r.nat.out_if, "ge2");
-    set_text(r.nat.src_zone, "trust");
-    set_text(r.nat.dst_zone, "untrust");
-    set_text(r.nat.vr_name, "vr0");
-    set_text(r.nat.user_mac, "mac-1");
-    set_text(r.a3server, "radius");
-    set_text(r.a3user, "alice");
-    set_text(r.host, "pc-7");
-    return r;
-}
 
 TrafficRecord with_source_trans(TrafficRecord r)
 {

@@ -29,12 +29,14 @@ static_assert(std::size(kFieldNames) == static_cast<size_t>(Field::UserMac) + 1)
 consteval auto text_template(std::string_view t) { return parse_template<Field>(t, kFieldNames); }
 
 // The address texts and numbers a text prints beside the record's own members.
+// Each text starts empty; only the ones a text prints are written.
 struct TextValues {
-    char src[kAddressTextSize] = "";
-    char dst[kAddressTextSize] = "";
-    char trans[kAddressTextSize] = "";
-    char st[kAddressTextSize] = "";
-    char tunnel[kAddressTextSize] = "";
+    TextValues() { src[0] = dst[0] = trans[0] = st[0] = tunnel[0] = '\0'; }
+    char src[kAddressTextSize];
+    char dst[kAddressTextSize];
+    char trans[kAddressTextSize];
+    char st[kAddressTextSize];
+    char tunnel[kAddressTextSize];
     const char *protocol = "";
     uint16_t trans_port = 0;
     bool numeric_ports = true;
