@@ -111,8 +111,13 @@ constexpr bool record_rows_are(const RecordTable &table, const RecordRowCheck (&
     for (size_t i = 0; i < N; ++i) {
         for (size_t j = 0; j < i; ++j)
             if (listed[j].log_id == listed[i].log_id) return false;
-        const RecordRow *row = find_row(table.rows, listed[i].log_id);
-        if (row == nullptr || row->stamp != listed[i].stamp || row->fields.size() != listed[i].arguments) return false;
+        // By index, not find_row: a row's address is no constant to compare with null
+        // where the table has external linkage (a header's inline variable).
+        bool found = false;
+        for (const RecordRow &row : table.rows)
+            if (row.ids.holds(listed[i].log_id))
+                found = row.stamp == listed[i].stamp && row.fields.size() == listed[i].arguments;
+        if (!found) return false;
     }
     return true;
 }
