@@ -94,7 +94,7 @@ constexpr bool ids_of_log_type(std::span<const Row> rows, uint32_t log_type)
 {
     for (const Row &r : rows)
         for (uint32_t k = 0; k < r.ids.count(); ++k)
-            if (((r.ids.first + k) >> 12 & 63) != log_type) return false;
+            if ((((r.ids.first + k) >> 12) & 63) != log_type) return false;
     return true;
 }
 
