@@ -1,0 +1,13 @@
+/* The demo's log families beyond the send entries: each sends its logs through
+ * zr_syslog and prints what it shows of them. */
+#ifndef ZR_DEMO_FAMILIES_H
+#define ZR_DEMO_FAMILIES_H
+
+/* Security logs with fixed records: one log each of the data security, NBC, sandbox,
+ * EPP, endpoint identification and endpoint tag families, each followed by the fields
+ * of the record it sent, by name. Returns how many were sent (DEMO_SECURITY_LOGS when
+ * all were). */
+#define DEMO_SECURITY_LOGS 6
+int demo_security_records(void);
+
+#endif
