@@ -7,8 +7,18 @@ namespace zr {
 std::vector<ReferenceFamily> log_id_reference()
 {
     // A new family adds its describe function here.
-    return {session_family_reference(), nat_family_reference(), port_block_family_reference(),
-            threat_family_reference()};
+    return {
+        session_family_reference(),
+        nat_family_reference(),
+        port_block_family_reference(),
+        sandbox_family_reference(),
+        threat_family_reference(),
+        nbc_family_reference(),
+        data_security_family_reference(),
+        endpoint_identify_family_reference(),
+        epp_family_reference(),
+        endpoint_tag_family_reference(),
+    };
 }
 
 ReferenceArgument reference_argument(const ArgStep &step)

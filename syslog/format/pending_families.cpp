@@ -8,12 +8,6 @@ extern "C" {
 int zr_syslog_event_log_format_init(void) { return 0; }
 int zr_syslog_traffic_pbr_log_format_init(void) { return 0; }
 int zr_syslog_traffic_web_surfing_log_format_init(void) { return 0; }
-int zr_syslog_sandbox_log_format_init(void) { return 0; }
-int zr_syslog_nbc_log_format_init(void) { return 0; }
-int zr_syslog_data_security_log_format_init(void) { return 0; }
-int zr_syslog_endpoint_identify_log_format_init(void) { return 0; }
-int zr_syslog_epp_log_format_init(void) { return 0; }
-int zr_syslog_endpoint_tag_log_format_init(void) { return 0; }
 
 int zr_syslog_event_log_reformat_init(void) { return 0; }
 int zr_syslog_traffic_pbr_log_reformat_init(void) { return 0; }

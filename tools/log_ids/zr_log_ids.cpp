@@ -104,6 +104,11 @@ std::string renderer_cell(const ReferenceRenderer &r, const std::vector<Renderer
 
 void print_renderer_legend(std::ostream &out, const std::vector<RendererKey> &keys)
 {
+    if (keys.empty()) {
+        out << "No reformat callback is registered for these log ids: remote servers get the standard form "
+               "(the common header and the message text).\n\n";
+        return;
+    }
     out << "| key/format | destination key | format type | reformat callback |\n|---|---|---|---|\n";
     for (const RendererKey &k : keys) {
         const ReferenceRenderer &r = *k.first;
@@ -146,6 +151,7 @@ void print_family(std::ostream &out, const ReferenceFamily &f)
         out << "| `" << hex_id(id.log_id) << "` | " << severity << " " << log_severity[severity] << " | [" << list
             << ". " << cell(id.arguments_title) << "](#" << anchor(f, list) << ") | " << cell(id.text) << " | ";
         for (size_t i = 0; i < id.renderers.size(); ++i) out << (i ? "<br>" : "") << renderer_cell(id.renderers[i], keys);
+        if (id.renderers.empty()) out << "—";
         out << " |\n";
     }
     out << "\n";
