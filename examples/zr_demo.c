@@ -19,7 +19,7 @@
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
-#define DEMO_EVENT_ID 0x421c0418u
+#define DEMO_EVENT_ID 0x421c0420u  /* an event log without a format callback */
 #define DEMO_THREAT_PLAIN_ID 0x460c9412u /* no format callback: record in the caller's buffer */
 #define DEMO_THREAT_CB_ID 0x54049401u    /* the record pointer is the tenth argument */
 #define DEMO_SESSION_ID 0x44243640u      /* IPv4 session start with the user */

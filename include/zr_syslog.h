@@ -17,6 +17,7 @@
 #include "zr_syslog_send.h"
 #include "zr_syslog_header.h"
 #include "zr_syslog_send_paths.h"
+#include "zr_syslog_event.h"
 #include "zr_syslog_traffic.h"
 #include "zr_syslog_traffic_session.h"
 #include "zr_syslog_threat.h"

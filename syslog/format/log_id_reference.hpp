@@ -63,6 +63,7 @@ std::vector<ReferenceRenderer> reference_renderers(uint32_t renders, std::span<c
                                                    const std::function<std::string(const Reformatter &)> &note_of = {});
 
 // The families (each in its table's source).
+ReferenceFamily event_family_reference();
 ReferenceFamily session_family_reference();
 ReferenceFamily threat_family_reference();
 

@@ -5,7 +5,6 @@
 #include "zr_syslog_traffic.h"
 
 extern "C" {
-int zr_syslog_event_log_format_init(void) { return 0; }
 int zr_syslog_traffic_nat_log_format_init(void) { return 0; }
 int zr_syslog_traffic_pbr_log_format_init(void) { return 0; }
 int zr_syslog_traffic_web_surfing_log_format_init(void) { return 0; }
@@ -16,7 +15,6 @@ int zr_syslog_endpoint_identify_log_format_init(void) { return 0; }
 int zr_syslog_epp_log_format_init(void) { return 0; }
 int zr_syslog_endpoint_tag_log_format_init(void) { return 0; }
 
-int zr_syslog_event_log_reformat_init(void) { return 0; }
 int zr_syslog_traffic_nat_log_reformat_init(void) { return 0; }
 int zr_syslog_traffic_pbr_log_reformat_init(void) { return 0; }
 
