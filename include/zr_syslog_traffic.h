@@ -51,6 +51,22 @@ typedef struct zr_traffic_session_view {
     uint8_t reserved[6];        /* 1074 */
 } zr_traffic_session_view_t;
 
+/* The PBR members of a traffic log header, bytes 56 to 1079 (subtype 11). */
+typedef struct zr_traffic_pbr_view {
+    char in_interface[32];      /* 56: ingress interface */
+    uint16_t app_type;          /* 88: named by zr_app_type2name */
+    char vr_name[32];           /* 90: virtual router */
+    char pbr_policy[32];        /* 122: PBR policy name */
+    uint16_t pbr_id;            /* 154: PBR rule number */
+    char out_interface[32];     /* 156: egress interface */
+    uint8_t reserved_188[4];
+    uint8_t nexthop_family;     /* 192: ZR_TRAFFIC_FAMILY_IPV4 or _IPV6 */
+    uint8_t reserved_193[7];
+    uint8_t nexthop_addr[16];   /* 200: as the other addresses */
+    uint16_t pbr_action;        /* 216: 0 session created, 1 matched again */
+    uint8_t reserved_218[862];
+} zr_traffic_pbr_view_t;
+
 /* The private part of every traffic log, host byte order. Every family shares the
  * addressing prefix (bytes 0 to 55, subtype at 54 names the family) and, except web
  * surfing, the user members at the end; the bytes between are the family's own view.
@@ -71,6 +87,7 @@ typedef struct traffic_log_hdr {
     uint16_t subtype;           /* 54: traffic subtype */
     union {
         zr_traffic_session_view_t session; /* subtype 1 */
+        zr_traffic_pbr_view_t pbr;         /* subtype 11 */
         uint8_t view[1024];                /* the other families' views */
     };
     char a3server[32];          /* 1080: authentication server of the user */

@@ -65,6 +65,7 @@ std::vector<ReferenceRenderer> reference_renderers(uint32_t renders, std::span<c
 // The families (each in its table's source).
 ReferenceFamily event_family_reference();
 ReferenceFamily session_family_reference();
+ReferenceFamily pbr_family_reference();
 ReferenceFamily threat_family_reference();
 
 }  // namespace zr
