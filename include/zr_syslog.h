@@ -21,6 +21,7 @@
 #include "zr_syslog_traffic.h"
 #include "zr_syslog_traffic_session.h"
 #include "zr_syslog_traffic_pbr.h"
+#include "zr_syslog_traffic_web_surfing.h"
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
 #include "zr_syslog_batch.h"

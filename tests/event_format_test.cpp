@@ -3,7 +3,6 @@
 // login sent through the log FIFO and rendered for the SGCC receivers.
 #include <gtest/gtest.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,13 +19,10 @@ using testing::internal::GetCapturedStdout;
 constexpr int kArea = ZR_LOG_TEXT_SIZE;
 constexpr int kRecord = ZR_EVENT_LOG_HDR_SIZE;
 
-int format_event(uint32_t log_id, char *buf, int size, uint32_t *private_len, const char *fmt, ...)
+template <typename... Args>
+int format_event(uint32_t log_id, char *buf, int size, uint32_t *private_len, const char *fmt, Args... args)
 {
-    va_list ap;
-    va_start(ap, fmt);
-    const int rc = zr_syslog_event_log_sgcc5000_format(log_id, buf, size, private_len, fmt, ap);
-    va_end(ap);
-    return rc;
+    return zr::test::call_format(zr_syslog_event_log_sgcc5000_format, log_id, buf, size, private_len, fmt, args...);
 }
 
 zr_event_log_hdr_t event_of(const std::vector<char> &buf)

@@ -70,14 +70,8 @@ TEST_F(EventReformat, LoginOfTheFixedUserFromItsComposedRecord)
 {
     std::vector<char> area(ZR_LOG_TEXT_SIZE);
     uint32_t private_len = 0;
-    const auto compose = [&](const char *fmt, ...) {
-        va_list ap;
-        va_start(ap, fmt);
-        const int n = zr_syslog_event_log_sgcc5000_format(0x421c041d, area.data(), ZR_LOG_TEXT_SIZE, &private_len, fmt, ap);
-        va_end(ap);
-        return n;
-    };
-    const int n = compose("user %s from %s", "admin", "10.0.0.1");
+    const int n = zr::test::call_format(zr_syslog_event_log_sgcc5000_format, 0x421c041d, area.data(),
+                                        ZR_LOG_TEXT_SIZE, &private_len, "user %s from %s", "admin", "10.0.0.1");
     ASSERT_EQ(n, kRecord + 24);
     StoredRecord stored(0x421c041d, std::string_view(area.data(), private_len),
                         std::string(area.data() + kRecord) + "\n");

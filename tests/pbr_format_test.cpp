@@ -5,13 +5,13 @@
 
 #include <arpa/inet.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "support/send_env.hpp"
 #include "support/session_records.hpp"
+#include "support/stored_record.hpp"
 
 namespace {
 
@@ -24,13 +24,10 @@ using zr::test::set_text;
 constexpr int kArea = ZR_LOG_TEXT_SIZE;
 constexpr int kRecord = ZR_TRAFFIC_LOG_HDR_SIZE;
 
-int format_pbr(uint32_t log_id, char *buf, int size, uint32_t *private_len, ...)
+template <typename... Args>
+int format_pbr(uint32_t log_id, char *buf, int size, uint32_t *private_len, Args... args)
 {
-    va_list ap;
-    va_start(ap, private_len);
-    const int rc = zr_syslog_traffic_pbr_log_format(log_id, buf, size, private_len, "ignored", ap);
-    va_end(ap);
-    return rc;
+    return zr::test::call_format(zr_syslog_traffic_pbr_log_format, log_id, buf, size, private_len, "ignored", args...);
 }
 
 // The routing daemon's IPv4 arguments, with the subtype and action given.

@@ -7,7 +7,8 @@ namespace zr {
 std::vector<ReferenceFamily> log_id_reference()
 {
     // A new family adds its describe function here.
-    return {event_family_reference(), session_family_reference(), pbr_family_reference(), threat_family_reference()};
+    return {event_family_reference(), session_family_reference(), pbr_family_reference(),
+            web_surfing_family_reference(), threat_family_reference()};
 }
 
 ReferenceArgument reference_argument(const ArgStep &step)

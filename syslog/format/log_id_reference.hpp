@@ -66,6 +66,7 @@ std::vector<ReferenceRenderer> reference_renderers(uint32_t renders, std::span<c
 ReferenceFamily event_family_reference();
 ReferenceFamily session_family_reference();
 ReferenceFamily pbr_family_reference();
+ReferenceFamily web_surfing_family_reference();
 ReferenceFamily threat_family_reference();
 
 }  // namespace zr

@@ -6,7 +6,6 @@
 
 extern "C" {
 int zr_syslog_traffic_nat_log_format_init(void) { return 0; }
-int zr_syslog_traffic_web_surfing_log_format_init(void) { return 0; }
 int zr_syslog_sandbox_log_format_init(void) { return 0; }
 int zr_syslog_nbc_log_format_init(void) { return 0; }
 int zr_syslog_data_security_log_format_init(void) { return 0; }
@@ -18,5 +17,4 @@ int zr_syslog_traffic_nat_log_reformat_init(void) { return 0; }
 
 // Local texts of the traffic families not built yet: no text.
 int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *, char *, int) { return 0; }
-int logd_traffic_web_surfing_get_log_msg_str(uint32_t, const traffic_log_hdr *, char *, int) { return 0; }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdarg>
 #include <cstring>
 
 namespace zr::test {
@@ -19,6 +20,16 @@ StoredRecord::StoredRecord(uint32_t log_id, std::string_view priv, std::string_v
     unsigned char *area = bytes_.data() + ZR_LOG_HDR_SIZE;
     std::memcpy(area, priv.data(), priv.size());
     std::memcpy(area + priv.size(), text.data(), text.size());
+}
+
+int call_format(zr_log_format_cb cb, uint32_t log_id, char *buf, int size, uint32_t *private_len, const char *fmt,
+                ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    const int rc = cb(log_id, buf, size, private_len, fmt, ap);
+    va_end(ap);
+    return rc;
 }
 
 Receiver::Receiver()

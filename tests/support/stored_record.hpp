@@ -36,6 +36,10 @@ private:
     std::vector<unsigned char> bytes_;
 };
 
+// A format callback called with the arguments given here, as a composer calls it.
+int call_format(zr_log_format_cb cb, uint32_t log_id, char *buf, int size, uint32_t *private_len, const char *fmt,
+                ...);
+
 // A server and the record time the log daemon renders with: facility 23, device
 // address 192.0.2.1 and MAC 00-1c-54-ab-cd-ef, record time 2024-02-09 08:07:06
 // (UTC), host "fw1", serial number "SN0001", device tag "tag".

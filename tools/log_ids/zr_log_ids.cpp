@@ -87,6 +87,7 @@ void print_renderer_legend(std::ostream &out, const ReferenceFamily &f)
                 known = known || (s->dest == r.dest && s->format_type == r.format_type && s->callback == r.callback);
             if (!known) seen.push_back(&r);
         }
+    if (seen.empty()) return;  // a family without reformat callbacks
     out << "| key/format | destination key | format type | reformat callback |\n|---|---|---|---|\n";
     for (const ReferenceRenderer *r : seen)
         out << "| " << renderer_key(*r) << " | " << r->dest << " " << destination_name(r->dest) << " | "

@@ -1,21 +1,17 @@
 // PBR logs: the format callback that lifts the routing daemon's arguments into
 // the PBR view by the id's layout and renders the PBR text behind it, and the
 // log daemon's local text generator.
-#include <algorithm>
 #include <cstring>
 
 #include "syslog/format/address_member.hpp"
 #include "syslog/format/body_line.hpp"
 #include "syslog/format/traffic/pbr_table.hpp"
 #include "syslog/format/traffic/pbr_text.hpp"
-#include "syslog/registry/format_callback.hpp"
+#include "syslog/format/traffic/traffic_format.hpp"
 #include "zr_syslog.h"
 
 namespace zr {
 namespace {
-
-// A PBR text never takes more than this, whatever room the buffer has.
-constexpr int kPbrTextMax = 512;
 
 // Reads the arguments in the layout's order into rec (which the caller has
 // zeroed) and stores the addresses in the layout's family.
@@ -62,12 +58,8 @@ int pbr_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len, 
     TrafficRecord rec;
     std::memset(&rec, 0, sizeof rec);
     if (const PbrLogId *id = find_pbr_log_id(log_id)) read_layout(*id->layout, rec, ap);
-    std::memcpy(buf, &rec, sizeof rec);
-
-    const int room = std::min(size - kRecord, kPbrTextMax);
-    char *text = buf + kRecord;
-    const int n = clamp_text(local_pbr_text(rec, text, static_cast<size_t>(room)), room);
-    return format_callback_result(kRecord, n, room, text);
+    return put_traffic_record_and_text(rec, buf, size,
+                                       [&](char *text, size_t room) { return local_pbr_text(rec, text, room); });
 }
 
 }  // namespace
