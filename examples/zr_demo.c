@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "demo_cards.h"
+#include "demo_families.h"
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
@@ -422,6 +423,9 @@ int main(void)
         rendered += render_stored(i + 1, rd.stored[i]);
         free(rd.stored[i]);
     }
+    step("Event, PBR and web surfing logs, read back and rendered for the servers that take them");
+    cards_ok &= demo_event_pbr_web_logs(demo_root) == 0;
+
     step("A line written to the flash log file");
     cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
 
