@@ -1,11 +1,18 @@
-/* The demo's log families beyond sessions and threats: each sends its logs through
- * zr_syslog, reads them back from the log FIFO as the log daemon does and renders them
- * for the receivers that take them. */
+/* The demo's log families beyond the send entries: each sends its logs through
+ * zr_syslog and prints what it shows of them. */
 #ifndef ZR_DEMO_FAMILIES_H
 #define ZR_DEMO_FAMILIES_H
 
+/* Security logs with fixed records: one log each of the data security, NBC, sandbox,
+ * EPP, endpoint identification and endpoint tag families, each followed by the fields
+ * of the record it sent, by name. Returns how many were sent (DEMO_SECURITY_LOGS when
+ * all were). */
+#define DEMO_SECURITY_LOGS 6
+int demo_security_records(void);
+
 /* A login event for SGCC S5000 and S6000 servers, the S6000 device events, a PBR log and
- * a web surfing log, under the private root; prints each record and message. 0, or -1. */
+ * a web surfing log, under the private root: each read back from the log FIFO and
+ * rendered for the servers that take it; prints each record and message. 0, or -1. */
 int demo_event_pbr_web_logs(const char *root);
 
 #endif

@@ -27,7 +27,7 @@
 #define DEMO_ZTNA_SESSION_ID 0x4424365bu /* the same for ZTNA receivers */
 #define DEMO_SENDS 10
 #define DEMO_BATCH 3
-#define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1) /* the sends, the batch, one debug log */
+#define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1 + DEMO_SECURITY_LOGS) /* the sends, the batch, one debug log, the families */
 
 /* ---- output: a heading per step ---- */
 
@@ -386,6 +386,9 @@ int main(void)
         return 1;
     }
 
+    step("Security logs with fixed records: one of each family, the fields of the record it sent");
+    int security_sent = demo_security_records();
+
     step("Send one log through each send entry, while a reader takes them off the FIFO");
 
     results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
@@ -430,12 +433,13 @@ int main(void)
     cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
 
     step("Summary");
-    printf("logs sent %d, debug logs %d, batched %d, records read %d, remote messages rendered %d\n", sent,
-           debug_sent, batched, rd.read_count, rendered);
+    printf("logs sent %d, security records %d, debug logs %d, batched %d, records read %d, remote messages "
+           "rendered %d\n",
+           sent, security_sent, debug_sent, batched, rd.read_count, rendered);
     zr_syslog_release();
     remove_root();
-    return rd.read_count == sent + debug_sent + batched && sent == DEMO_SENDS && debug_sent && batched == DEMO_BATCH &&
-                   cards_ok
+    return rd.read_count == sent + debug_sent + batched + security_sent && sent == DEMO_SENDS && debug_sent &&
+                   batched == DEMO_BATCH && security_sent == DEMO_SECURITY_LOGS && cards_ok
                ? 0
                : 1;
 }

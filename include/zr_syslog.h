@@ -24,6 +24,7 @@
 #include "zr_syslog_traffic_web_surfing.h"
 #include "zr_syslog_threat.h"
 #include "zr_syslog_threat_reformat.h"
+#include "zr_syslog_security_records.h"
 #include "zr_syslog_batch.h"
 #include "zr_syslog_forward.h"
 #include "zr_syslog_debug.h"

@@ -1,5 +1,6 @@
-// Writes seed inputs for the harnesses: well-formed session, threat, event, PBR
-// and web surfing records for the servers and destinations that render them,
+// Writes seed inputs for the harnesses: well-formed session, threat, event and
+// PBR records for the servers and destinations that render them, records of the
+// other families (web surfing, fixed security records) for the standard form,
 // and a few IPC requests.
 // Usage: fuzz_seeds <corpus-dir>; writes <dir>/<harness>/seed-*.
 #include <sys/stat.h>
@@ -163,6 +164,16 @@ Bytes web_surfing_private()
     return out;
 }
 
+// A fixed security record: zeros, the kind (or endpoint tag log type) word at
+// stamp_at, one text at text_at.
+Bytes security_private(size_t size, size_t stamp_at, uint32_t stamp, size_t text_at, const char *text)
+{
+    Bytes out(size, 0);
+    std::memcpy(out.data() + stamp_at, &stamp, sizeof stamp);
+    std::memcpy(out.data() + text_at, text, std::strlen(text));
+    return out;
+}
+
 // Control, header, private part, message text, newline, NUL.
 Bytes record_input(Control c, uint32_t log_id, const Bytes &priv, const char *text)
 {
@@ -244,6 +255,20 @@ int main(int argc, char **argv)
         for (uint8_t header : {0x10, 0x17, 0x4c})
             ok &= write_seed(dispatch, n++, record_input(control(r.server_format, header), r.log_id, *r.priv, "text"));
     ok &= write_seed(dispatch, n++, record_input(control(0), 0x421c0418, {}, "admin logged in"));
+    // The security logs with fixed records render in the standard form: the text behind the record.
+    const struct {
+        uint32_t log_id;
+        Bytes priv;
+    } security[] = {
+        {0x464ce61d, security_private(ZR_DATA_SECURITY_RECORD_SIZE, 0, 2, 21, "alice")},
+        {0x464c761f, security_private(ZR_NBC_RECORD_SIZE, 0, 8, 20, "10.1.1.23")},
+        {0x4688a401, security_private(ZR_SANDBOX_RECORD_SIZE, 0, 0, 32, "invoice.pdf.exe")},
+        {0x44b53401, security_private(ZR_EPP_RECORD_SIZE, 0, 0, 40, "pc-17")},
+        {0x46ad4401, security_private(ZR_ENDPOINT_IDENTIFY_RECORD_SIZE, 0, 0, 32, "bob")},
+        {0x6509c607, security_private(ZR_ENDPOINT_TAG_RECORD_SIZE, ZR_ENDPOINT_TAG_LOG_TYPE_OFFSET, 1, 768, "alice")},
+    };
+    for (const auto &r : security)
+        ok &= write_seed(dispatch, n++, record_input(control(0), r.log_id, r.priv, "security record"));
 
     const std::string direct = root + "/direct_reformat";
     for (uint8_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV})

@@ -1,6 +1,7 @@
 // The argument-layout walker.
 #include "syslog/format/argument_layout.hpp"
 
+#include <charconv>
 #include <cstring>
 
 #include "syslog/header/bounded_text.hpp"
@@ -49,6 +50,13 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
         case ArgKind::Int:
             store_integer(at(), s.width, static_cast<uint64_t>(static_cast<unsigned>(va_arg(ap, int))));
             break;
+        case ArgKind::Decimal: {
+            char digits[16];
+            const auto printed = std::to_chars(digits, digits + sizeof digits, va_arg(ap, int));
+            copy_bounded(reinterpret_cast<char *>(at()), s.width,
+                         std::string_view(digits, static_cast<size_t>(printed.ptr - digits)));
+            break;
+        }
         case ArgKind::U32:
             store_integer(at(), s.width, va_arg(ap, uint32_t));
             break;

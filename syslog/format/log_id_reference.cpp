@@ -7,8 +7,19 @@ namespace zr {
 std::vector<ReferenceFamily> log_id_reference()
 {
     // A new family adds its describe function here.
-    return {event_family_reference(), session_family_reference(), pbr_family_reference(),
-            web_surfing_family_reference(), threat_family_reference()};
+    return {
+        event_family_reference(),
+        session_family_reference(),
+        pbr_family_reference(),
+        web_surfing_family_reference(),
+        sandbox_family_reference(),
+        threat_family_reference(),
+        nbc_family_reference(),
+        data_security_family_reference(),
+        endpoint_identify_family_reference(),
+        epp_family_reference(),
+        endpoint_tag_family_reference(),
+    };
 }
 
 ReferenceArgument reference_argument(const ArgStep &step)

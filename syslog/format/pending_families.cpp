@@ -6,12 +6,6 @@
 
 extern "C" {
 int zr_syslog_traffic_nat_log_format_init(void) { return 0; }
-int zr_syslog_sandbox_log_format_init(void) { return 0; }
-int zr_syslog_nbc_log_format_init(void) { return 0; }
-int zr_syslog_data_security_log_format_init(void) { return 0; }
-int zr_syslog_endpoint_identify_log_format_init(void) { return 0; }
-int zr_syslog_epp_log_format_init(void) { return 0; }
-int zr_syslog_endpoint_tag_log_format_init(void) { return 0; }
 
 int zr_syslog_traffic_nat_log_reformat_init(void) { return 0; }
 

@@ -87,7 +87,11 @@ void print_renderer_legend(std::ostream &out, const ReferenceFamily &f)
                 known = known || (s->dest == r.dest && s->format_type == r.format_type && s->callback == r.callback);
             if (!known) seen.push_back(&r);
         }
-    if (seen.empty()) return;  // a family without reformat callbacks
+    if (seen.empty()) {
+        out << "No reformat callback is registered for these log ids: remote servers get the standard form "
+               "(the common header and the message text).\n\n";
+        return;
+    }
     out << "| key/format | destination key | format type | reformat callback |\n|---|---|---|---|\n";
     for (const ReferenceRenderer *r : seen)
         out << "| " << renderer_key(*r) << " | " << r->dest << " " << destination_name(r->dest) << " | "
@@ -122,6 +126,7 @@ void print_family(std::ostream &out, const ReferenceFamily &f)
         out << "| `" << hex_id(id.log_id) << "` | " << severity << " " << log_severity[severity] << " | [" << list
             << ". " << cell(id.arguments_title) << "](#" << anchor(f, list) << ") | " << cell(id.text) << " | ";
         for (size_t i = 0; i < id.renderers.size(); ++i) out << (i ? "<br>" : "") << renderer_cell(id.renderers[i]);
+        if (id.renderers.empty()) out << "—";
         out << " |\n";
     }
     out << "\n";
