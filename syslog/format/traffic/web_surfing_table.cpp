@@ -86,7 +86,7 @@ ReferenceFamily web_surfing_family_reference()
     ReferenceFamily f{"Web surfing logs", "zr_syslog_traffic_web_surfing_log_format",
                       "The arguments, in this order, fill the web surfing view of the 1192-byte traffic log "
                       "header; the message text is rendered from it (the format string is not read), at most 511 "
-                      "characters. No reformat callback: remote servers get the stored text in the standard form.",
+                      "characters.",
                       {}};
     for (const WebSurfingLogId &row : kRows) {
         ReferenceLogId r;
