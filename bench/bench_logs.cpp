@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <mutex>
+#include <set>
+
+#include "bench_env.hpp"
 
 namespace zr::bench {
 
@@ -90,6 +94,18 @@ int send_threat()
     int (*send)(uint32_t, const char *, ...) = zr_syslog;
     return send(kThreatLogId, "threat %s(%d) %s -> %s %s %s %s %s %s", "HTTP SQL injection", 1203044,
                 "198.51.100.23", "10.1.1.80", "untrust", "dmz", "HTTP", "block", "ips", &threat_record());
+}
+
+void check_floor(const char *what, int lib_n, const char *lib, int floor_n, const char *floor)
+{
+    static std::mutex m;
+    static std::set<std::string> checked;
+    std::lock_guard<std::mutex> lock(m);
+    if (!checked.insert(what).second) return;
+    if (lib_n == floor_n && std::strcmp(lib, floor) == 0) return;
+    env().notes.push_back(std::string(what) + ": the snprintf floor writes another text than the library (" +
+                          std::to_string(lib_n) + " vs " + std::to_string(floor_n) + " bytes)\n  library: " + lib +
+                          "\n  floor:   " + floor);
 }
 
 int take_record(const void *, uint32_t length) { return static_cast<int>(length); }

@@ -40,6 +40,10 @@ struct SentRecord {
 // Sends one log with `send` and keeps what was composed.
 void capture(int (*send)(), SentRecord &out);
 
+// A floor only counts when it writes what the library writes: the first time a
+// row (named by `what`) is checked, a difference goes into the run's notes.
+void check_floor(const char *what, int lib_n, const char *lib, int floor_n, const char *floor);
+
 // A write hook that takes every record: zr_syslog then composes but writes
 // nothing. Installed and removed around a benchmark (Setup/Teardown).
 int take_record(const void *record, uint32_t length);

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "bench_env.hpp"
@@ -15,6 +13,7 @@
 
 namespace {
 
+using zr::bench::check_floor;
 using zr::bench::paired;
 using zr::bench::SentRecord;
 
@@ -95,19 +94,6 @@ struct HeaderValues {
 
 thread_local char t_out[ZR_MESSAGE_BUF_SIZE];
 thread_local char t_floor[ZR_MESSAGE_BUF_SIZE];
-
-// A floor only counts when it writes what the library writes.
-void check_floor(const char *what, int lib_n, const char *lib, int floor_n, const char *floor)
-{
-    static std::mutex m;
-    static std::set<std::string> checked;
-    std::lock_guard<std::mutex> lock(m);
-    if (!checked.insert(what).second) return;
-    if (lib_n == floor_n && std::strcmp(lib, floor) == 0) return;
-    zr::bench::env().notes.push_back(std::string(what) + ": the snprintf floor writes another text than the library (" +
-                                     std::to_string(lib_n) + " vs " + std::to_string(floor_n) +
-                                     " bytes)\n  library: " + lib + "\n  floor:   " + floor);
-}
 
 // ---- the standard form: common header and the stored plain text ----
 

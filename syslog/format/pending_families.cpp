@@ -5,17 +5,10 @@
 #include "zr_syslog_traffic.h"
 
 extern "C" {
-int zr_syslog_event_log_format_init(void) { return 0; }
 int zr_syslog_traffic_nat_log_format_init(void) { return 0; }
-int zr_syslog_traffic_pbr_log_format_init(void) { return 0; }
-int zr_syslog_traffic_web_surfing_log_format_init(void) { return 0; }
 
-int zr_syslog_event_log_reformat_init(void) { return 0; }
 int zr_syslog_traffic_nat_log_reformat_init(void) { return 0; }
-int zr_syslog_traffic_pbr_log_reformat_init(void) { return 0; }
 
 // Local texts of the traffic families not built yet: no text.
 int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *, char *, int) { return 0; }
-int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *, char *, int) { return 0; }
-int logd_traffic_web_surfing_get_log_msg_str(uint32_t, const traffic_log_hdr *, char *, int) { return 0; }
 }

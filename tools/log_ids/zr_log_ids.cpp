@@ -76,14 +76,15 @@ std::string renderer_cell(const ReferenceRenderer &r)
 }
 
 // The family's reformat callbacks by destination key and format type, in the
-// order of first use.
+// order of first use (a key under which two callbacks render has a line each).
 void print_renderer_legend(std::ostream &out, const ReferenceFamily &f)
 {
     std::vector<const ReferenceRenderer *> seen;
     for (const ReferenceLogId &id : f.log_ids)
         for (const ReferenceRenderer &r : id.renderers) {
             bool known = false;
-            for (const ReferenceRenderer *s : seen) known = known || (s->dest == r.dest && s->format_type == r.format_type);
+            for (const ReferenceRenderer *s : seen)
+                known = known || (s->dest == r.dest && s->format_type == r.format_type && s->callback == r.callback);
             if (!known) seen.push_back(&r);
         }
     if (seen.empty()) {

@@ -6,10 +6,8 @@
 #include "zr_syslog.h"
 
 extern "C" {
-// Text generators of the NAT, PBR and web surfing families (each in its family's source).
+// Text generator of the NAT family (in its family's source).
 int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-int logd_traffic_web_surfing_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
 }
 
 namespace zr {
