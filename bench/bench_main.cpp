@@ -136,6 +136,8 @@ const std::vector<Section> &sections()
              {"BM_Pair_RenderSession", "dispatch, session family (default reformatter)", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderNat", "dispatch, NAT family (source NAT reformatter)", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderThreatKv", "threat reformatter, key 12 line", "snprintf", "<= 2", 2},
+             {"BM_Pair_RenderEventS6000", "dispatch, event S6000 form (device state)", "snprintf", "<= 2", 2},
+             {"BM_Pair_WebSurfingText", "web surfing text of a stored record", "snprintf", "<= 2", 2},
              {"BM_Pair_ComposeSession_vs_Text", "composing a session log (no write)",
               "snprintf of its text, 2 localtime_r", "", 0},
          }},

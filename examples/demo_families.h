@@ -16,4 +16,9 @@ int demo_security_records(void);
  * when one did not arrive or render. */
 int demo_nat(void);
 
+/* A login event for SGCC S5000 and S6000 servers, the S6000 device events, a PBR log and
+ * a web surfing log, under the private root: each read back from the log FIFO and
+ * rendered for the servers that take it; prints each record and message. 0, or -1. */
+int demo_event_pbr_web_logs(const char *root);
+
 #endif

@@ -20,7 +20,7 @@
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
-#define DEMO_EVENT_ID 0x421c0418u
+#define DEMO_EVENT_ID 0x421c0420u  /* an event log without a format callback */
 #define DEMO_THREAT_PLAIN_ID 0x460c9412u /* no format callback: record in the caller's buffer */
 #define DEMO_THREAT_CB_ID 0x54049401u    /* the record pointer is the tenth argument */
 #define DEMO_SESSION_ID 0x44243640u      /* IPv4 session start with the user */
@@ -426,8 +426,11 @@ int main(void)
         rendered += render_stored(i + 1, rd.stored[i]);
         free(rd.stored[i]);
     }
+    step("Event, PBR and web surfing logs, read back and rendered for the servers that take them");
+    cards_ok &= demo_event_pbr_web_logs(demo_root) == 0;
     step("Address translation logs: read back, rendered locally, for a default and a CUCC server");
     cards_ok &= demo_nat() == 0;
+
     step("A line written to the flash log file");
     cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
 

@@ -17,9 +17,9 @@ ZR_BEGIN_DECLS
 #define ZR_TRAFFIC_SUBTYPE_SESSION 1u
 #define ZR_TRAFFIC_SUBTYPE_SNAT 3u
 #define ZR_TRAFFIC_SUBTYPE_DNAT 4u
+#define ZR_TRAFFIC_SUBTYPE_WEB_SURFING 5u
 #define ZR_TRAFFIC_SUBTYPE_PORT_BLOCK 6u /* NAT444 and NAT664 */
 #define ZR_TRAFFIC_SUBTYPE_DS_LITE 7u
-#define ZR_TRAFFIC_SUBTYPE_WEB_SURFING 5u
 #define ZR_TRAFFIC_SUBTYPE_PBR 11u
 #define ZR_TRAFFIC_SUBTYPE_STORED_TEXT 13u
 
@@ -108,6 +108,62 @@ typedef struct zr_traffic_port_block_view {
     uint32_t begin_time;        /* 88: NAT444 session logs, seconds */
     uint8_t reserved_92[988];
 } zr_traffic_port_block_view_t;
+/* The PBR members of a traffic log header, bytes 56 to 1079 (subtype 11). */
+typedef struct zr_traffic_pbr_view {
+    char in_interface[32];      /* 56: ingress interface */
+    uint16_t app_type;          /* 88: named by zr_app_type2name */
+    char vr_name[32];           /* 90: virtual router */
+    char pbr_policy[32];        /* 122: PBR policy name */
+    uint16_t pbr_id;            /* 154: PBR rule number */
+    char out_interface[32];     /* 156: egress interface */
+    uint8_t reserved_188[4];
+    uint8_t nexthop_family;     /* 192: ZR_TRAFFIC_FAMILY_IPV4 or _IPV6 */
+    uint8_t reserved_193[7];
+    uint8_t nexthop_addr[16];   /* 200: as the other addresses */
+    uint16_t pbr_action;        /* 216: 0 session created, 1 matched again */
+    uint8_t reserved_218[862];
+} zr_traffic_pbr_view_t;
+
+/* The web surfing members of a traffic log header, bytes 56 to 1079 (subtype 5). The
+ * addresses are texts. */
+typedef struct zr_traffic_web_surfing_view {
+    char srcip[64];             /* 56: client address */
+    uint16_t srcport;           /* 120 */
+    char dstip[64];             /* 122 */
+    uint16_t dstport;           /* 186 */
+    char srcip_nat[64];         /* 188: translated source address */
+    uint16_t srcport_nat;       /* 252 */
+    char dstip_nat[64];         /* 254: translated destination address */
+    uint16_t dstport_nat;       /* 318 */
+    char user[32];              /* 320 */
+    char vr[32];                /* 352: virtual router */
+    char url[256];              /* 384 */
+    char category[32];          /* 640: URL category, or keyword category */
+    char method[16];            /* 672: request method */
+    char web_action[16];        /* 688: action taken */
+    char reason[128];           /* 704 */
+    uint8_t text_kind;          /* 832: selects the text; 0 by the log id */
+    char auth_server[32];       /* 833: authentication server of the user */
+    char user_mac[215];         /* 865: MAC address of the user, to the end of the view */
+} zr_traffic_web_surfing_view_t;
+
+/* The POST content members of a web surfing record (text kind 3), made by other
+ * producers than this library. */
+typedef struct zr_traffic_web_post_view {
+    char srcip[32];             /* 56 */
+    uint16_t srcport;           /* 88 */
+    char dstip[32];             /* 90 */
+    uint16_t dstport;           /* 122 */
+    char srcip_nat[32];         /* 124 */
+    uint16_t srcport_nat;       /* 156 */
+    char dstip_nat[32];         /* 158 */
+    uint16_t dstport_nat;       /* 190 */
+    char user[32];              /* 192 */
+    char vr[32];                /* 224 */
+    char content[576];          /* 256: the posted content; at most 512 characters printed */
+    uint8_t text_kind;          /* 832: 3 */
+    uint8_t reserved_833[247];
+} zr_traffic_web_post_view_t;
 
 /* The private part of every traffic log, host byte order. Every family shares the
  * addressing prefix (bytes 0 to 55, subtype at 54 names the family) and, except web
@@ -132,6 +188,9 @@ typedef struct traffic_log_hdr {
         zr_traffic_nat_view_t nat;         /* subtypes 3 and 4 */
         zr_traffic_ds_lite_view_t ds_lite; /* subtype 7 */
         zr_traffic_port_block_view_t port_block; /* subtype 6 */
+        zr_traffic_pbr_view_t pbr;         /* subtype 11 */
+        zr_traffic_web_surfing_view_t web_surfing; /* subtype 5 */
+        zr_traffic_web_post_view_t web_post;       /* subtype 5, text kind 3 */
         uint8_t view[1024];                /* the other families' views */
     };
     char a3server[32];          /* 1080: authentication server of the user */

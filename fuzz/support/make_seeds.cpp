@@ -1,7 +1,7 @@
 // Writes seed inputs for the harnesses: well-formed session, NAT, DS-Lite,
-// port-block and threat records for the servers and destinations that render
-// them, records of the other families for the standard form, and a few IPC
-// requests.
+// port-block, threat, event and PBR records for the servers and destinations
+// that render them, records of the other families (web surfing, fixed security
+// records) for the standard form, and a few IPC requests.
 // Usage: fuzz_seeds <corpus-dir>; writes <dir>/<harness>/seed-*.
 #include <sys/stat.h>
 
@@ -196,6 +196,66 @@ Bytes threat_private()
     return out;
 }
 
+Bytes event_private()
+{
+    zr_event_log_hdr_t e{};
+    put(e.field1, "admin");
+    put(e.field2, "192.0.2.10");
+    Bytes out;
+    append(out, e);
+    return out;
+}
+
+Bytes pbr_private(uint8_t family)
+{
+    traffic_log_hdr t{};
+    t.src_family = t.dst_family = t.pbr.nexthop_family = family;
+    if (family == ZR_TRAFFIC_FAMILY_IPV4) {
+        const uint32_t src = 0x0a010101, dst = 0x0a020202, nexthop = 0x0a090909;
+        std::memcpy(t.src_addr, &src, 4);
+        std::memcpy(t.dst_addr, &dst, 4);
+        std::memcpy(t.pbr.nexthop_addr, &nexthop, 4);
+        put(t.a3user, "alice");
+    } else {
+        t.src_addr[0] = t.dst_addr[0] = t.pbr.nexthop_addr[0] = 0x20;
+        t.src_addr[15] = 1;
+        t.dst_addr[15] = 2;
+        t.pbr.nexthop_addr[15] = 3;
+    }
+    t.src_port = 40000;
+    t.dst_port = 80;
+    t.protocol = 6;
+    t.subtype = ZR_TRAFFIC_SUBTYPE_PBR;
+    t.pbr.app_type = 1;
+    put(t.pbr.in_interface, "ethernet0/1");
+    put(t.pbr.vr_name, "trust-vr");
+    put(t.pbr.pbr_policy, "to-isp-b");
+    t.pbr.pbr_id = 3;
+    put(t.pbr.out_interface, "ethernet0/2");
+    t.pbr.pbr_action = 1;
+    Bytes out;
+    append(out, t);
+    return out;
+}
+
+Bytes web_surfing_private()
+{
+    traffic_log_hdr t{};
+    t.subtype = ZR_TRAFFIC_SUBTYPE_WEB_SURFING;
+    put(t.web_surfing.srcip, "10.1.1.10");
+    put(t.web_surfing.user, "alice");
+    put(t.web_surfing.vr, "trust-vr");
+    put(t.web_surfing.url, "www.example.com/news");
+    put(t.web_surfing.category, "News");
+    put(t.web_surfing.method, "GET");
+    put(t.web_surfing.web_action, "permit");
+    put(t.web_surfing.reason, "allowed");
+    t.web_surfing.text_kind = 1;
+    Bytes out;
+    append(out, t);
+    return out;
+}
+
 // A fixed security record: zeros, the kind (or endpoint tag log type) word at
 // stamp_at, one text at text_at.
 Bytes security_private(size_t size, size_t stamp_at, uint32_t stamp, size_t text_at, const char *text)
@@ -263,6 +323,11 @@ int main(int argc, char **argv)
     mkdir(root.c_str(), 0755);
     const Bytes session = session_private();
     const Bytes threat = threat_private();
+    const Bytes event = event_private();
+    const Bytes pbr4 = pbr_private(ZR_TRAFFIC_FAMILY_IPV4);
+    const Bytes pbr6 = pbr_private(ZR_TRAFFIC_FAMILY_IPV6);
+    const Bytes web = web_surfing_private();
+    const Bytes none;
     bool ok = true;
     int n = 0;
 
@@ -274,6 +339,9 @@ int main(int argc, char **argv)
     } rendered[] = {
         {0x44243633, 0, &session}, {0x44243640, 1, &session}, {0x44243640, 2, &session},
         {0x44243657, 5, &session}, {0x446c9401, 1, &threat},  {0x446c9401, 0, &threat},
+        {0x421c0418, 1, &event},   {0x41100a44, 1, &none},    {0x44040607, 2, &none},
+        {0x4234060a, 2, &none},    {0x44243629, 0, &pbr4},    {0x4424362b, 0, &pbr6},
+        {0x44383611, 0, &web},
     };
     for (const auto &r : rendered)
         for (uint8_t header : {0x10, 0x17, 0x4c})

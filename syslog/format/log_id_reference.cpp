@@ -8,9 +8,12 @@ std::vector<ReferenceFamily> log_id_reference()
 {
     // A new family adds its describe function here.
     return {
+        event_family_reference(),
         session_family_reference(),
         nat_family_reference(),
         port_block_family_reference(),
+        pbr_family_reference(),
+        web_surfing_family_reference(),
         sandbox_family_reference(),
         threat_family_reference(),
         nbc_family_reference(),

@@ -73,9 +73,12 @@ ReferenceFamily record_family_reference(std::string_view name, std::string_view 
                                         const std::function<std::string(const RecordRow &, uint32_t)> &title_of);
 
 // The families (each in its table's source).
+ReferenceFamily event_family_reference();
 ReferenceFamily session_family_reference();
 ReferenceFamily nat_family_reference();
 ReferenceFamily port_block_family_reference();
+ReferenceFamily pbr_family_reference();
+ReferenceFamily web_surfing_family_reference();
 ReferenceFamily sandbox_family_reference();
 ReferenceFamily threat_family_reference();
 ReferenceFamily nbc_family_reference();

@@ -102,6 +102,7 @@ std::string renderer_cell(const ReferenceRenderer &r, const std::vector<Renderer
     return cell(t);
 }
 
+// A key under which several callbacks render has a line for each.
 void print_renderer_legend(std::ostream &out, const std::vector<RendererKey> &keys)
 {
     if (keys.empty()) {
@@ -112,13 +113,9 @@ void print_renderer_legend(std::ostream &out, const std::vector<RendererKey> &ke
     out << "| key/format | destination key | format type | reformat callback |\n|---|---|---|---|\n";
     for (const RendererKey &k : keys) {
         const ReferenceRenderer &r = *k.first;
-        out << "| " << renderer_key(r) << " | " << r.dest << " " << destination_name(r.dest) << " | "
-            << r.format_type << " " << format_type_name(r.format_type) << " | ";
-        if (k.callbacks.size() > 1) {
-            out << "by log id, one of " << k.callbacks.size() << " |\n";
-            continue;
-        }
-        out << "`" << r.callback << "` |\n";
+        for (std::string_view callback : k.callbacks)
+            out << "| " << renderer_key(r) << " | " << r.dest << " " << destination_name(r.dest) << " | "
+                << r.format_type << " " << format_type_name(r.format_type) << " | `" << callback << "` |\n";
     }
     out << "\n";
 }

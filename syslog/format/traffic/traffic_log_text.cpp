@@ -5,12 +5,6 @@
 #include "syslog/format/traffic/traffic_record.hpp"
 #include "zr_syslog.h"
 
-extern "C" {
-// Text generators of the PBR and web surfing families (each in its family's source).
-int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-int logd_traffic_web_surfing_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
-}
-
 namespace zr {
 namespace {
 
