@@ -15,7 +15,7 @@ using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStderr;
 using testing::internal::GetCapturedStdout;
 using zr::TrafficRecord;
-using zr::test::format_with;
+using zr::test::call_format;
 using zr::test::set_ipv4;
 using zr::test::set_ipv6;
 using zr::test::set_text;
@@ -72,7 +72,7 @@ struct NatCase {
     NatCase                                                                                                \
     {                                                                                                      \
         #cb, id, ends, trans, st, subtype, mac, text, [](char *b, int s, uint32_t *p) {                    \
-            return format_with(cb, id, b, s, p, __VA_ARGS__);                                              \
+            return call_format(cb, id, b, s, p, "nat", __VA_ARGS__);                                       \
         }                                                                                                  \
     }
 // The source NAT arguments up to the destination, then after it.
@@ -158,7 +158,7 @@ TEST_F(NatFormat, EveryNatCallbackIntoTheRecordAndItsText)
 // The whole record of one source NAT and one destination NAT log, byte by byte.
 TEST_F(NatFormat, RecordsAreZeroedAndFilledMemberByMember)
 {
-    format_with(zr_syslog_traffic_snat_expand_log_format, 0x4608362f, buf.data(), kArea, &private_len,
+    call_format(zr_syslog_traffic_snat_expand_log_format, 0x4608362f, buf.data(), kArea, &private_len, "nat",
                 SNAT_ARGS(kSrc4, kDst4), kTrans4, 8080, 12, kMac);
     TrafficRecord want = zr::test::zero_record();
     want.src_family = want.dst_family = want.nat.trans_family = 2;
@@ -182,8 +182,8 @@ TEST_F(NatFormat, RecordsAreZeroedAndFilledMemberByMember)
     set_text(want.host, "pc-7");
     zr::test::expect_same_record(record(), want);
 
-    format_with(zr_syslog_traffic_dnat_source_trans_6to4_log_format, 0x46083640, buf.data(), kArea, &private_len,
-                DNAT_ARGS(kSrc6, kDst6), kTrans4, 8080, kSt4, 9090, 12);
+    call_format(zr_syslog_traffic_dnat_source_trans_6to4_log_format, 0x46083640, buf.data(), kArea, &private_len,
+                "nat", DNAT_ARGS(kSrc6, kDst6), kTrans4, 8080, kSt4, 9090, 12);
     want = zr::test::zero_record();
     want.src_family = want.dst_family = 10;
     want.nat.trans_family = want.nat.st_family = 2;
@@ -210,8 +210,8 @@ TEST_F(NatFormat, RecordsAreZeroedAndFilledMemberByMember)
 TEST_F(NatFormat, DsLiteRecordAndText)
 {
     zr_syslog_set_icmp_type(8);
-    const int rc = format_with(zr_syslog_traffic_nat_ds_lite_log_format, 0x4608362b, buf.data(), kArea, &private_len,
-                               1, kSrc4, "2001:db8:a::1", kTrans4, 40000, 8080, kDst4, 80);
+    const int rc = call_format(zr_syslog_traffic_nat_ds_lite_log_format, 0x4608362b, buf.data(), kArea, &private_len,
+                               "nat", 1, kSrc4, "2001:db8:a::1", kTrans4, 40000, 8080, kDst4, 80);
     TrafficRecord want = zr::test::zero_record();
     want.src_family = want.dst_family = 2;
     set_ipv4(want.src_addr, kSrc4);
@@ -247,28 +247,28 @@ TEST_F(NatFormat, PortFormsByProtocol)
     for (const auto &p : protocols) {
         SCOPED_TRACE(p.protocol);
         const std::string flow = std::string("(") + p.name + ")";
-        format_with(zr_syslog_traffic_snat_ipv6_log_format, 0x4608362d, buf.data(), kArea, &private_len, "ge1",
+        call_format(zr_syslog_traffic_snat_ipv6_log_format, 0x4608362d, buf.data(), kArea, &private_len, "nat", "ge1",
                     "ge2", "trust", "untrust", kSrc6, "radius", "alice", "pc-7", kDst6, 40000, 80, p.protocol, "vr0",
                     3, kTrans6, 8080, 12);
         EXPECT_NE(text().find(p.numbers ? SRC6 ":40000->" DST6 ":80" + flow + ", snat to " TRANS6 ":8080, "
                                         : SRC6 ":-->" DST6 ":-" + flow + ", snat to " TRANS6 ":-, "),
                   std::string::npos)
             << text();
-        format_with(zr_syslog_traffic_dnat_expand_log_format, 0x46083630, buf.data(), kArea, &private_len,
+        call_format(zr_syslog_traffic_dnat_expand_log_format, 0x46083630, buf.data(), kArea, &private_len, "nat",
                     "ge1", "trust", kSrc4, "radius", "alice", "pc-7", kDst4, 40000, 80, p.protocol, "vr0", 4, kTrans4,
                     8080, 12, kMac);
         EXPECT_NE(text().find(p.numbers ? SRC4 ":40000->" DST4 ":80" + flow + ", dnat to " TRANS4 ":8080, "
                                         : SRC4 ":-->" DST4 ":-" + flow + ", dnat to " TRANS4 ":-, "),
                   std::string::npos)
             << text();
-        format_with(zr_syslog_traffic_dnat_source_trans_v6_log_format, 0x46083641, buf.data(), kArea, &private_len,
-                    "ge1", "trust", kSrc6, "radius", "alice", "pc-7", kDst6, 40000, 80, p.protocol, "vr0", 4, kTrans6,
-                    8080, kSt6, 9090, 12);
+        call_format(zr_syslog_traffic_dnat_source_trans_v6_log_format, 0x46083641, buf.data(), kArea, &private_len,
+                    "nat", "ge1", "trust", kSrc6, "radius", "alice", "pc-7", kDst6, 40000, 80, p.protocol, "vr0", 4,
+                    kTrans6, 8080, kSt6, 9090, 12);
         EXPECT_NE(text().find(SRC6 ":40000->" DST6 ":80" + flow + ", dnat to " TRANS6 ":8080, source-trans-to " ST6
                               ":9090, "),
                   std::string::npos)
             << text();
-        format_with(zr_syslog_traffic_nat_ds_lite_log_format, 0x4608362b, buf.data(), kArea, &private_len,
+        call_format(zr_syslog_traffic_nat_ds_lite_log_format, 0x4608362b, buf.data(), kArea, &private_len, "nat",
                     p.protocol, kSrc4, "2001:db8:a::1", kTrans4, 40000, 8080, kDst4, 80);
         EXPECT_NE(text().find("src_port 40000 trans_port 8080 dst_ip " DST4 " dst_port 80\n"), std::string::npos);
     }
@@ -282,18 +282,18 @@ TEST_F(NatFormat, SizeLimits)
                                           zr_syslog_traffic_nat444_user_alloc_port_log_format};
     for (zr_log_format_cb cb : callbacks) {
         private_len = 777;
-        EXPECT_EQ(format_with(cb, 0x4424360e, buf.data(), kRecord - 1, &private_len, 6, kSrc4, "::1", kTrans4, 1,
-                              2, kDst4, 3),
+        EXPECT_EQ(call_format(cb, 0x4424360e, buf.data(), kRecord - 1, &private_len, "nat", 6, kSrc4, "::1", kTrans4,
+                              1, 2, kDst4, 3),
                   -1);
         EXPECT_EQ(private_len, 777u);
         buf.assign(kArea, 'x');
-        EXPECT_EQ(format_with(cb, 0x4424360e, buf.data(), kRecord, &private_len, 6, kSrc4, "::1", kTrans4, 1, 2,
-                              kDst4, 3),
+        EXPECT_EQ(call_format(cb, 0x4424360e, buf.data(), kRecord, &private_len, "nat", 6, kSrc4, "::1", kTrans4, 1,
+                              2, kDst4, 3),
                   kRecord - 1);
         EXPECT_EQ(private_len, static_cast<uint32_t>(kRecord));
         EXPECT_EQ(buf[kRecord], 'x');  // nothing written past the room
-        EXPECT_EQ(format_with(cb, 0x4424360e, buf.data(), kRecord + 1, &private_len, 6, kSrc4, "::1", kTrans4, 1, 2,
-                              kDst4, 3),
+        EXPECT_EQ(call_format(cb, 0x4424360e, buf.data(), kRecord + 1, &private_len, "nat", 6, kSrc4, "::1", kTrans4,
+                              1, 2, kDst4, 3),
                   kRecord);
         EXPECT_EQ(text(), "");
     }
@@ -304,9 +304,9 @@ TEST_F(NatFormat, SizeLimits)
     const std::string t31(31, 'i'), t63(63, 'u');
     const char *wide = "ffff:ffff:ffff:ffff:ffff:ffff:ffff:fffe";
     CaptureStdout();
-    const int rc = format_with(zr_syslog_traffic_snat_ipv6_log_format, 0x4608362d, buf.data(), kArea, &private_len,
-                               t31.c_str(), t31.c_str(), t31.c_str(), t31.c_str(), wide, t31.c_str(), t63.c_str(),
-                               t31.c_str(), wide, 65535, 65535, 58, t31.c_str(), 3, wide, 65535, 65535);
+    const int rc = call_format(zr_syslog_traffic_snat_ipv6_log_format, 0x4608362d, buf.data(), kArea, &private_len,
+                               "nat", t31.c_str(), t31.c_str(), t31.c_str(), t31.c_str(), wide, t31.c_str(),
+                               t63.c_str(), t31.c_str(), wide, 65535, 65535, 58, t31.c_str(), 3, wide, 65535, 65535);
     EXPECT_EQ(GetCapturedStdout(), "");
     EXPECT_EQ(rc, kRecord + 511);
     EXPECT_EQ(text().size(), 511u);
@@ -328,7 +328,7 @@ struct PortBlockCase {
     PortBlockCase                                                                                    \
     {                                                                                                \
         #cb, id, code, family, session, text, [](char *b, int s, uint32_t *p) {                      \
-            return format_with(cb, id, b, s, p, __VA_ARGS__);                                        \
+            return call_format(cb, id, b, s, p, "nat", __VA_ARGS__);                                 \
         }                                                                                            \
     }
 constexpr uint32_t kSubscriber = 0x0A000001, kPublic = 0x01010101, kPeer = 0x08080808;

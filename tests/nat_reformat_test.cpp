@@ -19,7 +19,6 @@ using zr::test::set_text;
 using zr::test::stored_record;
 
 constexpr int kRecord = ZR_TRAFFIC_LOG_HDR_SIZE;
-constexpr uint32_t kTraffic = 3;  // log type
 // The record's clock: 2023-11-15 00:13:20 UTC, broken down 8 hours east (08:13:20).
 constexpr int64_t kRecordTime = 1700007200;
 
@@ -91,43 +90,17 @@ protected:
         zr_syslog_all_pluggable_module_init();
     }
 
+    // The suites' receiver, on facility 16, with the record's clock broken down 8 hours east.
     void SetUp() override
     {
+        receiver.server.facility = 16;
+        receiver.when = kRecordTime;
         const time_t shifted = static_cast<time_t>(kRecordTime + 8 * 3600);
-        gmtime_r(&shifted, &tm);
-        tm.tm_gmtoff = 8 * 3600;
-        server.facility = 16;
-        std::strcpy(server.device_ipv4, "192.0.2.1");
+        gmtime_r(&shifted, &receiver.tm);
+        receiver.tm.tm_gmtoff = 8 * 3600;
     }
 
-    // The dispatch for a server of format type ft; rc receives its result.
-    std::string render(const zr_log_record_t &rec, uint16_t ft, int *rc = nullptr)
-    {
-        server.format_type = ft;
-        std::vector<char> out(ZR_MESSAGE_BUF_SIZE, '\0');
-        const int n = zr_fill_standard_log_2_buff(kTraffic, &rec, out.data(), "SN0001", "", "fw1", "tag", &tm,
-                                                  static_cast<time_t>(kRecordTime), &server, 0);
-        if (rc) *rc = n;
-        EXPECT_EQ(n < 0 ? 0u : static_cast<size_t>(n), std::strlen(out.data()));
-        return out.data();
-    }
-
-    std::string common_header(const zr_log_record_t &rec)
-    {
-        char out[512];
-        EXPECT_GT(zr_syslog_generate_common_hdr_msg(out, sizeof out, &rec, kTraffic, 0, 0, 16, &tm, 0, "SN0001", "",
-                                                    "tag", "fw1", 0),
-                  0);
-        return out;
-    }
-
-    zr_reformat_ctx_t context(const zr_log_record_t &rec)
-    {
-        return zr::test::reformat_context(rec, tm, kRecordTime, &server);
-    }
-
-    std::tm tm{};
-    zr_log_server_cfg_t server{};
+    zr::test::Receiver receiver;
 };
 
 // Every NAT and port-block id's format callback, and each reformatter under
@@ -228,8 +201,8 @@ TEST_F(NatReformat, CommonHeaderFormsThroughTheDispatch)
         zr_syslog_set_icmp_type(0);
         auto rec = stored_record(c.log_id, c.rec);
         int rc;
-        const std::string want = common_header(*rec) + c.body;
-        EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT, &rc), want);
+        const std::string want = receiver.common_header(*rec) + c.body;
+        EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_DEFAULT, &rc), want);
         EXPECT_EQ(rc, static_cast<int>(want.size()));
     }
 }
@@ -241,14 +214,15 @@ TEST_F(NatReformat, DsLiteHeaderAndBody)
     int rc;
     const std::string want = "<134>Nov 15 08:13:20 fw1 4608362b Traffic@flowd: DS LITE session start 6  " SRC4
                              "  2001:DB8:A::1  " TRANS4 "  40000  8080  " DST4 "  80\n";
-    EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT, &rc), want);
+    EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_DEFAULT, &rc), want);
     EXPECT_EQ(rc, static_cast<int>(want.size()));
 
     // An address of another family prints "unknown"; the facility sets the priority.
     rec = stored_record(0x4608362b, ds_lite_record(0));
-    server.facility = 23;
-    EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT), "<190>Nov 15 08:13:20 fw1 4608362b Traffic@flowd: DS LITE session start "
-                                               "6  unknown  2001:DB8:A::1  " TRANS4 "  40000  8080  " DST4 "  80\n");
+    receiver.server.facility = 23;
+    EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_DEFAULT),
+              "<190>Nov 15 08:13:20 fw1 4608362b Traffic@flowd: DS LITE session start "
+              "6  unknown  2001:DB8:A::1  " TRANS4 "  40000  8080  " DST4 "  80\n");
 }
 
 TEST_F(NatReformat, PortBlockDefaultFormat)
@@ -273,7 +247,7 @@ TEST_F(NatReformat, PortBlockDefaultFormat)
         SCOPED_TRACE(testing::Message() << std::hex << c.log_id);
         auto rec = stored_record(c.log_id, port_block_record(c.log_id, c.subscriber6));
         int rc;
-        EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT, &rc), c.message);
+        EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_DEFAULT, &rc), c.message);
         EXPECT_EQ(rc, static_cast<int>(std::strlen(c.message)));
     }
 
@@ -281,7 +255,7 @@ TEST_F(NatReformat, PortBlockDefaultFormat)
     TrafficRecord r = port_block_record(0x44243651, "2001:db8::a");
     r.src_family = 0;
     auto rec = stored_record(0x44243651, r);
-    EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT),
+    EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_DEFAULT),
               "<134> 1 2023 Nov 15 08:13:20 fw1 - - NAT664:PortA [6 unknown - 1.1.1.1 - 1024 2047]\n");
 }
 
@@ -301,23 +275,25 @@ TEST_F(NatReformat, PortBlockCuccFormat)
         SCOPED_TRACE(testing::Message() << std::hex << id);
         auto rec = stored_record(id, port_block_record(id));
         int rc;
-        EXPECT_EQ(render(*rec, ZR_FORMAT_CUCC, &rc), message);
+        EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_CUCC, &rc), message);
         EXPECT_EQ(rc, static_cast<int>(std::strlen(message)));
     }
     // No CUCC form for NAT664 or NAT logs: a server without the standard form gets nothing.
     int rc;
     auto rec = stored_record(0x44243651, port_block_record(0x44243651, "2001:db8::a"));
-    EXPECT_EQ(render(*rec, ZR_FORMAT_CUCC, &rc), "");
+    EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_CUCC, &rc), "");
     EXPECT_EQ(rc, -1);
     rec = stored_record(0x4608362f, nat_record(3, 6));
-    EXPECT_EQ(render(*rec, ZR_FORMAT_CUCC, &rc), "");
+    EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_CUCC, &rc), "");
     EXPECT_EQ(rc, -1);
 
     // The header builder names a missing application "-".
     char out[128];
-    EXPECT_GT(zr_syslog_generate_syslog_nat444_hdr_msg_for_cucc(out, sizeof out, 0x4424360e, &tm, "", "192.0.2.9"), 0);
+    EXPECT_GT(
+        zr_syslog_generate_syslog_nat444_hdr_msg_for_cucc(out, sizeof out, 0x4424360e, &receiver.tm, "", "192.0.2.9"),
+        0);
     EXPECT_STREQ(out, "<134> 1 192.0.2.9 2023 Nov 15 08:13:20 - NAT444:PortA ");
-    EXPECT_EQ(zr_syslog_generate_syslog_nat444_hdr_msg(out, 20, 0x4424360e, &tm, "fw1"), -1);
+    EXPECT_EQ(zr_syslog_generate_syslog_nat444_hdr_msg(out, 20, 0x4424360e, &receiver.tm, "fw1"), -1);
 }
 
 // A callback handed a record of another form renders nothing.
@@ -338,12 +314,12 @@ TEST_F(NatReformat, RecordsOfAnotherFormRenderNothing)
     char out[1024];
     for (const auto &[cb, id] : cases) {
         auto rec = stored_record(id, nat_record(3, 6));
-        zr_reformat_ctx_t ctx = context(*rec);
+        zr_reformat_ctx_t ctx = receiver.context(*rec);
         EXPECT_EQ(cb(&ctx, out, sizeof out, 4, 0), 0) << std::hex << id;
     }
     // Each form's own callback does render it.
     auto rec = stored_record(0x46083631, nat_record(3, 6));
-    zr_reformat_ctx_t ctx = context(*rec);
+    zr_reformat_ctx_t ctx = receiver.context(*rec);
     EXPECT_GT(zr_syslog_traffic_snat_ipv6_log_reformat(&ctx, out, sizeof out, 4, 0), 0);
 }
 
@@ -372,28 +348,28 @@ TEST_F(NatReformat, StoredRecordWithoutAWholeRecordIsRefused)
             auto rec = stored_record(id, port_block_record(id));
             rec->hdr.private_len = l.private_len;
             if (l.text_len != 0) rec->hdr.text_len = l.text_len;
-            zr_reformat_ctx_t ctx = context(*rec);
+            zr_reformat_ctx_t ctx = receiver.context(*rec);
             EXPECT_EQ(cb(&ctx, out, sizeof out, 4, 0), -1);
         }
     // The dispatch refuses the lying lengths before any callback.
     auto rec = stored_record(0x4608362f, nat_record(3, 6));
     rec->hdr.private_len = rec->hdr.text_len + 1;
-    EXPECT_EQ(render(*rec, ZR_FORMAT_DEFAULT), "");
+    EXPECT_EQ(receiver.render(*rec, ZR_FORMAT_DEFAULT), "");
 }
 
 // A body longer than the room after the header is cut; the result counts what was written.
 TEST_F(NatReformat, BodiesAreCutToTheRoom)
 {
     auto rec = stored_record(0x4608362f, nat_record(3, 6));
-    zr_reformat_ctx_t ctx = context(*rec);
-    const std::string header = common_header(*rec);
+    zr_reformat_ctx_t ctx = receiver.context(*rec);
+    const std::string header = receiver.common_header(*rec);
     const int h = static_cast<int>(header.size());
     std::vector<char> out(h + 12);
     EXPECT_EQ(zr_syslog_traffic_snat_expand_log_reformat(&ctx, out.data(), h + 12, 4, 0), h + 11);
     EXPECT_EQ(std::string(out.data()), header + "NAT: in-if ");
 
     rec = stored_record(0x4424360e, port_block_record(0x4424360e));
-    ctx = context(*rec);
+    ctx = receiver.context(*rec);
     const std::string pb = "<134> 1 2023 Nov 15 08:13:20 fw1 - - NAT444:userbasedA ";
     const int size = static_cast<int>(pb.size()) + 4;
     EXPECT_EQ(zr_syslog_traffic_nat444_user_alloc_port_log_reformat(&ctx, out.data(), size, 4, 0), size - 1);

@@ -41,7 +41,7 @@ struct SendCase {
     {                                                                                                           \
         name, id, cb, text, rebuilt, body, cucc, [] { return zr_syslog(id, "nat", __VA_ARGS__); },             \
             [](char *buf, int size, uint32_t *private_len) {                                                    \
-                return zr::test::format_with(cb, id, buf, size, private_len, __VA_ARGS__);                      \
+                return zr::test::call_format(cb, id, buf, size, private_len, "nat", __VA_ARGS__);               \
             }                                                                                                   \
     }
 

@@ -1,31 +1,21 @@
-// Helpers for the address translation suites: any format callback called with
-// a real argument list, and stored records and reformat contexts as the log
-// daemon hands them over.
+// Helpers for the address translation suites: IPv6 members from their texts,
+// the NAT record of the suites, and stored records as the log daemon hands
+// them over.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
 
-#include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <memory>
 #include <string>
 
 #include "support/session_records.hpp"
+#include "support/stored_record.hpp"
 
 namespace zr::test {
-
-// The format callback cb over the arguments given here.
-inline int format_with(zr_log_format_cb cb, uint32_t log_id, char *buf, int size, uint32_t *private_len, ...)
-{
-    va_list ap;
-    va_start(ap, private_len);
-    const int rc = cb(log_id, buf, size, private_len, "ignored %d", ap);
-    va_end(ap);
-    return rc;
-}
 
 inline void set_ipv6(uint8_t (&addr)[16], const char *text) { ASSERT_EQ(inet_pton(AF_INET6, text, addr), 1); }
 
@@ -72,23 +62,6 @@ inline std::unique_ptr<zr_log_record_t> stored_record(uint32_t log_id, const Tra
     std::memcpy(rec->text + sizeof r, text, n);
     rec->hdr.text_len = zr_log_text_terminate(rec->text, static_cast<uint32_t>(sizeof r + n));
     return rec;
-}
-
-// A context as the dispatch builds it, for the callbacks called directly.
-inline zr_reformat_ctx_t reformat_context(const zr_log_record_t &rec, const std::tm &tm, int64_t record_time,
-                                          const zr_log_server_cfg_t *server)
-{
-    zr_reformat_ctx_t ctx;
-    std::memset(&ctx, 0, sizeof ctx);
-    ctx.record = &rec;
-    ctx.log_type = ZR_LOG_ID_TYPE(rec.hdr.log_id);
-    ctx.record_tm = tm;
-    ctx.record_time = record_time;
-    std::strcpy(ctx.host_name, "fw1");
-    std::strcpy(ctx.serial_number, "SN0001");
-    std::strcpy(ctx.device_tag, "tag");
-    ctx.server = server;
-    return ctx;
 }
 
 }  // namespace zr::test
