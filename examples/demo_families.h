@@ -17,8 +17,9 @@ int demo_security_records(void);
 int demo_nat(void);
 
 /* A login event for SGCC S5000 and S6000 servers, the S6000 device events, a PBR log and
- * a web surfing log, under the private root: each read back from the log FIFO and
- * rendered for the servers that take it; prints each record and message. 0, or -1. */
-int demo_event_pbr_web_logs(const char *root);
+ * a web surfing log: each read back from the process log FIFO and rendered for the
+ * servers that take it (call it after the other readers of the FIFO have finished);
+ * prints each record and message. 0, or -1. */
+int demo_event_pbr_web_logs(void);
 
 #endif
