@@ -4,8 +4,8 @@
 #include <charconv>
 #include <cstring>
 
+#include "syslog/format/address_member.hpp"
 #include "syslog/header/bounded_text.hpp"
-#include "zr_syslog_platform.h"
 
 namespace zr {
 namespace {
@@ -33,6 +33,9 @@ void store_integer(unsigned char *at, uint16_t width, uint64_t value)
         break;
     }
 }
+
+// The 16-byte address member at `at` (steps_fit holds the width to 16).
+uint8_t (&address_member(unsigned char *at))[16] { return *reinterpret_cast<uint8_t(*)[16]>(at); }
 
 }  // namespace
 
@@ -82,14 +85,12 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
         case ArgKind::TakePointer:
             taken[s.offset].pointer = va_arg(ap, const void *);
             break;
-        case ArgKind::Ipv4Address: {
-            const uint32_t addr = va_arg(ap, uint32_t);
-            std::memcpy(at(), &addr, sizeof addr);
+        case ArgKind::Ipv4Address:
+            store_ipv4_value(address_member(at()), va_arg(ap, uint32_t));
             break;
-        }
         case ArgKind::Ipv6Text:
             // A null text leaves the member as the caller zeroed it.
-            if (const char *text = va_arg(ap, const char *)) ipv6str_2_bin(text, at(), 16);
+            store_ipv6_text(address_member(at()), va_arg(ap, const char *));
             break;
         }
     }
