@@ -9,7 +9,7 @@
 
 namespace zr::bench::render {
 
-Stored::Stored(int (*send)())
+Stored::Stored(int (*send)(), const zr_log_server_cfg_t &server) : cfg(&server)
 {
     capture(send, sent);
     sent.rec.hdr.severity = ZR_LOG_ID_SEVERITY(sent.rec.hdr.log_id);  // as the log daemon stores it
@@ -18,7 +18,7 @@ Stored::Stored(int (*send)())
     localtime_r(&when, &tm);
 }
 
-const zr_log_server_cfg_t &Stored::server()
+const zr_log_server_cfg_t &Stored::default_server()
 {
     static const zr_log_server_cfg_t s = [] {
         zr_log_server_cfg_t c{};
@@ -33,7 +33,7 @@ const zr_log_server_cfg_t &Stored::server()
 int Stored::dispatch(char *out) const
 {
     return zr_fill_standard_log_2_buff(log_type, &sent.rec, out, kSerial, kTypePrefix, kHostName, kDeviceTag, &tm,
-                                       when, &server(), 0);
+                                       when, cfg, 0);
 }
 
 zr_reformat_ctx_t Stored::context() const
@@ -48,7 +48,7 @@ zr_reformat_ctx_t Stored::context() const
     std::strcpy(ctx.host_name, kHostName);
     std::strcpy(ctx.serial_number, kSerial);
     std::strcpy(ctx.type_prefix, kTypePrefix);
-    ctx.server = &server();
+    ctx.server = cfg;
     return ctx;
 }
 

@@ -17,17 +17,19 @@ constexpr const char *kTypePrefix = "";
 constexpr const char *kHostName = "fw-edge-1";
 constexpr const char *kDeviceTag = "FW-1";
 
-// What the log daemon hands the dispatch for one stored record and one server
-// of the default format with the standard header.
+// What the log daemon hands the dispatch for one stored record and one server,
+// by default one of the default format with the standard header.
 struct Stored {
     SentRecord sent{};
     uint32_t log_type = 0;
     std::tm tm{};
     time_t when = 0;
+    const zr_log_server_cfg_t *cfg;
 
-    explicit Stored(int (*send)());
-    int pri() const { return static_cast<int>(sent.rec.hdr.severity + server().facility * 8); }
-    static const zr_log_server_cfg_t &server();
+    explicit Stored(int (*send)(), const zr_log_server_cfg_t &server = default_server());
+    int pri() const { return static_cast<int>(sent.rec.hdr.severity + cfg->facility * 8); }
+    // Facility 16 (local0), device address 192.0.2.1, the default format.
+    static const zr_log_server_cfg_t &default_server();
     int dispatch(char *out) const;
     // The reformat context the log daemon builds to call a reformatter directly.
     zr_reformat_ctx_t context() const;
