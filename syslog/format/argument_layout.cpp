@@ -1,7 +1,11 @@
 // The argument-layout walker.
 #include "syslog/format/argument_layout.hpp"
 
+#include <charconv>
 #include <cstring>
+
+#include "syslog/format/address_member.hpp"
+#include "syslog/header/bounded_text.hpp"
 
 namespace zr {
 namespace {
@@ -40,6 +44,9 @@ void copy_text(char *dst, uint16_t width, const char *text)
     dst[i] = '\0';
 }
 
+// The 16-byte address member at `at` (steps_fit holds the width to 16).
+uint8_t (&address_member(unsigned char *at))[16] { return *reinterpret_cast<uint8_t(*)[16]>(at); }
+
 }  // namespace
 
 void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, TakenArg (&taken)[kMaxTakenArgs],
@@ -55,6 +62,13 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
         case ArgKind::Int:
             store_integer(at(), s.width, static_cast<uint64_t>(static_cast<unsigned>(va_arg(ap, int))));
             break;
+        case ArgKind::Decimal: {
+            char digits[16];
+            const auto printed = std::to_chars(digits, digits + sizeof digits, va_arg(ap, int));
+            copy_bounded(reinterpret_cast<char *>(at()), s.width,
+                         std::string_view(digits, static_cast<size_t>(printed.ptr - digits)));
+            break;
+        }
         case ArgKind::U32:
             store_integer(at(), s.width, va_arg(ap, uint32_t));
             break;
@@ -78,6 +92,13 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
             break;
         case ArgKind::TakePointer:
             taken[s.offset].pointer = va_arg(ap, const void *);
+            break;
+        case ArgKind::Ipv4Address:
+            store_ipv4_value(address_member(at()), va_arg(ap, uint32_t));
+            break;
+        case ArgKind::Ipv6Text:
+            // A null text leaves the member as the caller zeroed it.
+            store_ipv6_text(address_member(at()), va_arg(ap, const char *));
             break;
         }
     }

@@ -19,6 +19,7 @@ namespace zr {
 enum class ArgKind : uint8_t {
     Text,         // const char *: bounded copy into the member (cut to width - 1); null stores ""
     Int,          // int, stored into a member of 1, 2 or 4 bytes
+    Decimal,      // int, printed with "%d" into the member (cut to width - 1)
     U32,          // unsigned 32-bit, stored into a member of 4 or 8 bytes
     U64,          // 64-bit count
     Time,         // 64-bit seconds since the epoch
@@ -27,6 +28,8 @@ enum class ArgKind : uint8_t {
     TakeText,     // const char *, taken into slot `offset`
     TakeU32,      // unsigned 32-bit, taken into slot `offset`
     TakePointer,  // const void *, taken into slot `offset`
+    Ipv4Address,  // unsigned 32-bit host-order IPv4 address, into the first 4 bytes of a 16-byte address member
+    Ipv6Text,     // const char * IPv6 text, converted into a 16-byte address member (zeros when unreadable)
 };
 
 struct ArgStep {
@@ -60,6 +63,13 @@ inline constexpr size_t kMaxTakenArgs = 4;
 void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, TakenArg (&taken)[kMaxTakenArgs],
                     va_list &ap);
 
+// True for the kinds that store their argument into the record.
+constexpr bool stores_into_record(ArgKind kind)
+{
+    return kind == ArgKind::Text || kind == ArgKind::Int || kind == ArgKind::Decimal || kind == ArgKind::U32 ||
+           kind == ArgKind::U64 || kind == ArgKind::Time || kind == ArgKind::Ipv4Address || kind == ArgKind::Ipv6Text;
+}
+
 // True when every step fits: a member inside record_size with a width its
 // kind can store, a slot below kMaxTakenArgs.
 constexpr bool steps_fit(std::span<const ArgStep> steps, size_t record_size)
@@ -71,16 +81,17 @@ constexpr bool steps_fit(std::span<const ArgStep> steps, size_t record_size)
         case ArgKind::U32: fits = s.width == 4 || s.width == 8; break;
         case ArgKind::U64:
         case ArgKind::Time: fits = s.width == 8; break;
-        case ArgKind::Text: fits = s.width >= 1; break;
+        case ArgKind::Text:
+        case ArgKind::Decimal: fits = s.width >= 1; break;
+        case ArgKind::Ipv4Address:
+        case ArgKind::Ipv6Text: fits = s.width == 16; break;
         case ArgKind::SkipInt:
         case ArgKind::SkipWide: break;
         case ArgKind::TakeText:
         case ArgKind::TakeU32:
         case ArgKind::TakePointer: fits = s.offset < kMaxTakenArgs; break;
         }
-        const bool stores = s.kind == ArgKind::Text || s.kind == ArgKind::Int || s.kind == ArgKind::U32 ||
-                            s.kind == ArgKind::U64 || s.kind == ArgKind::Time;
-        if (!fits || (stores && s.offset + s.width > record_size)) return false;
+        if (!fits || (stores_into_record(s.kind) && s.offset + s.width > record_size)) return false;
     }
     return true;
 }
@@ -90,11 +101,14 @@ constexpr std::string_view argument_c_type(ArgKind kind)
 {
     switch (kind) {
     case ArgKind::Text:
-    case ArgKind::TakeText: return "const char *";
+    case ArgKind::TakeText:
+    case ArgKind::Ipv6Text: return "const char *";
     case ArgKind::Int:
+    case ArgKind::Decimal:
     case ArgKind::SkipInt: return "int";
     case ArgKind::U32:
-    case ArgKind::TakeU32: return "uint32_t";
+    case ArgKind::TakeU32:
+    case ArgKind::Ipv4Address: return "uint32_t";
     case ArgKind::U64: return "uint64_t";
     case ArgKind::Time: return "int64_t";
     case ArgKind::SkipWide: return "8-byte value";

@@ -6,6 +6,7 @@
 
 #include "syslog/format/message_format.hpp"
 #include "syslog/header/bounded_text.hpp"
+#include "syslog/transport/log_record.hpp"
 
 namespace zr {
 
@@ -18,18 +19,21 @@ int put_header_text(char *out, int size, const char *header)
 
 int append_body_line(char *out, int size, int h, const char *fmt, ...)
 {
-    if (h < 0) return -1;
-    h = std::min(h, size - 2);
+    h = body_line_start(size, h);
     if (h < 0) return -1;
     const int room = size - h;  // at least 2: the newline and the NUL
     va_list ap;
     va_start(ap, fmt);
     const int n = format_message(out + h, static_cast<size_t>(room - 1), fmt, ap);
     va_end(ap);
-    const int body = n < 0 ? 0 : std::min(n, room - 2);
-    out[h + body] = '\n';
-    out[h + body + 1] = '\0';
-    return h + body + 1;
+    return end_body_line(out, h, n < 0 ? 0 : std::min(n, room - 2));
+}
+
+std::string_view stored_message_text(const zr_log_record_t &rec)
+{
+    const zr_log_hdr_t &hdr = rec.hdr;
+    if (!stored_lengths_sound(hdr)) return {};
+    return bounded_text(rec.text + hdr.private_len, hdr.text_len - hdr.private_len);
 }
 
 }  // namespace zr

@@ -88,6 +88,16 @@ constexpr size_t count_ids(std::span<const Row> rows, uint32_t bits = 0)
     return n;
 }
 
+// True when every log id of the rows is of the given log type (bits 12-17).
+template <typename Row>
+constexpr bool ids_of_log_type(std::span<const Row> rows, uint32_t log_type)
+{
+    for (const Row &r : rows)
+        for (uint32_t k = 0; k < r.ids.count(); ++k)
+            if ((((r.ids.first + k) >> 12) & 63) != log_type) return false;
+    return true;
+}
+
 // True when the rows with any of `bits` (0: all rows) hold exactly the listed log ids.
 template <typename Row, size_t N>
 constexpr bool ids_are(std::span<const Row> rows, uint32_t bits, const uint32_t (&listed)[N])

@@ -62,8 +62,29 @@ ReferenceArgument reference_argument(const ArgStep &step);
 std::vector<ReferenceRenderer> reference_renderers(uint32_t renders, std::span<const Reformatter> reformatters,
                                                    const std::function<std::string(const Reformatter &)> &note_of = {});
 
+struct RecordTable;
+struct RecordRow;
+
+// A family whose records a RecordTable fills (record_writer.hpp): for every
+// log id its arguments in order, each with its destination in the offset
+// notation; ids whose titles (title_of) are equal share one list.
+ReferenceFamily record_family_reference(std::string_view name, std::string_view format_callback,
+                                        std::string_view about, const RecordTable &table, std::string_view text,
+                                        const std::function<std::string(const RecordRow &, uint32_t)> &title_of);
+
 // The families (each in its table's source).
+ReferenceFamily event_family_reference();
 ReferenceFamily session_family_reference();
+ReferenceFamily nat_family_reference();
+ReferenceFamily port_block_family_reference();
+ReferenceFamily pbr_family_reference();
+ReferenceFamily web_surfing_family_reference();
+ReferenceFamily sandbox_family_reference();
 ReferenceFamily threat_family_reference();
+ReferenceFamily nbc_family_reference();
+ReferenceFamily data_security_family_reference();
+ReferenceFamily endpoint_identify_family_reference();
+ReferenceFamily epp_family_reference();
+ReferenceFamily endpoint_tag_family_reference();
 
 }  // namespace zr

@@ -13,9 +13,10 @@
 #include "zr_syslog_vocab.h"
 
 namespace zr {
-namespace {
 
 const char *month_abbrev(int tm_mon) { return tm_mon >= 0 && tm_mon < 12 ? month_str[tm_mon] : "UNKNOWN"; }
+
+namespace {
 
 // What "%s" prints for a lookup's text.
 std::string_view printed(const char *s) { return s != nullptr ? s : "(null)"; }

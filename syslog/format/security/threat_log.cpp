@@ -4,7 +4,6 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "syslog/format/message_format.hpp"
 #include "syslog/format/security/threat_record.hpp"
 #include "syslog/format/security/threat_table.hpp"
 #include "syslog/registry/format_callback.hpp"
@@ -49,13 +48,7 @@ int threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_le
     const int room = size - used;
     char *text = buf + used;
     std::memset(text, 0, static_cast<size_t>(room));
-
-    va_list args;
-    va_copy(args, ap);
-    const int n = format_message(text, static_cast<size_t>(room), fmt, args);
-    va_end(args);
-
-    return format_callback_result(used, n, room, text);
+    return format_daemon_text(used, text, room, fmt, ap);
 }
 
 }  // namespace

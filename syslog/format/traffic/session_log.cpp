@@ -7,14 +7,11 @@
 #include "syslog/format/body_line.hpp"
 #include "syslog/format/traffic/session_table.hpp"
 #include "syslog/format/traffic/session_text.hpp"
-#include "syslog/registry/format_callback.hpp"
+#include "syslog/format/traffic/traffic_format.hpp"
 #include "zr_syslog.h"
 
 namespace zr {
 namespace {
-
-// A session text never takes more than this, whatever room the buffer has.
-constexpr int kSessionTextMax = 512;
 
 void store_ipv6(uint8_t (&addr)[16], const char *text)
 {
@@ -99,14 +96,11 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
     TrafficRecord &rec = in_place ? *reinterpret_cast<TrafficRecord *>(buf) : aside;
     std::memset(&rec, 0, sizeof rec);
     if (const SessionLogId *id = find_session_log_id(log_id)) read_layout(*id->layout, id->with_tail, rec, ap);
-    if (!in_place) std::memcpy(buf, &rec, sizeof rec);
 
-    const int room = std::min(size - kRecord, kSessionTextMax);
-    char *text = buf + kRecord;
     const SessionForm form = rec.session.policy_type == kZtnaPolicyType ? SessionForm::Ztna : SessionForm::Standard;
-    // The generator's contract: the text cut to the capacity, so it always fits.
-    const int n = clamp_text(local_session_text(log_id, rec, form, text, static_cast<size_t>(room)), room);
-    return format_callback_result(kRecord, n, room, text);
+    return put_traffic_record_and_text(rec, buf, size, [&](char *text, size_t room) {
+        return local_session_text(log_id, rec, form, text, room);
+    });
 }
 
 }  // namespace
