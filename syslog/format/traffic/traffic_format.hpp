@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "syslog/format/body_line.hpp"
@@ -13,6 +14,17 @@ namespace zr {
 
 // A traffic text never takes more than this, whatever room the buffer has.
 inline constexpr int kTrafficTextMax = 512;
+
+// The record a format callback fills, zeroed: in place at the start of buf
+// when buf is aligned for it (the send buffer's text area is), which saves
+// building it aside and copying it over; else `aside`.
+inline TrafficRecord &zeroed_traffic_record(char *buf, TrafficRecord &aside)
+{
+    const bool in_place = reinterpret_cast<uintptr_t>(buf) % alignof(TrafficRecord) == 0;
+    TrafficRecord &rec = in_place ? *reinterpret_cast<TrafficRecord *>(buf) : aside;
+    std::memset(&rec, 0, sizeof rec);
+    return rec;
+}
 
 // Copies rec to the start of buf (size bytes, more than the record), unless it
 // was built there, and writes the local text behind it with render(char *text,
