@@ -52,9 +52,11 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	ZR_SYSLOG_LOCALEDIR=$(CURDIR)/$(BUILD)-bench/locale $(BUILD)-bench/bench/zr_bench $(BENCH_ARGS)
 
+# The harnesses, and their seed corpora composed by the library ($(BUILD)-fuzz/corpus/<harness>).
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	$(BUILD)-fuzz/fuzz/fuzz_seeds $(BUILD)-fuzz/corpus
 
 # docs/log-ids.md anew from the family tables.
 log-ids: all
