@@ -113,6 +113,7 @@ const std::vector<Section> &sections()
              {"BM_Pair_Plain_vs_SnprintfWrite", "zr_syslog, plain", "snprintf + write(2) of the same record", "", 0},
              {"BM_Pair_Session_vs_Floor", "zr_syslog, session log 0x44243633", "bare write(2) of the same record", "",
               0},
+             {"BM_Pair_Nat_vs_Floor", "zr_syslog, NAT log 0x4608362f", "bare write(2) of the same record", "", 0},
              {"BM_Pair_Threat_vs_Floor", "zr_syslog, threat log 0x54049401", "bare write(2) of the same record", "", 0},
              {"BM_Pair_DataSecurity_vs_Floor", "zr_syslog, data security log 0x464ce61d",
               "bare write(2) of the same record", "", 0},
@@ -133,6 +134,7 @@ const std::vector<Section> &sections()
          {
              {"BM_Pair_RenderStandard", "dispatch, standard form (plain record)", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderSession", "dispatch, session family (default reformatter)", "snprintf", "<= 2", 2},
+             {"BM_Pair_RenderNat", "dispatch, NAT family (source NAT reformatter)", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderThreatKv", "threat reformatter, key 12 line", "snprintf", "<= 2", 2},
              {"BM_Pair_RenderEventS6000", "dispatch, event S6000 form (device state)", "snprintf", "<= 2", 2},
              {"BM_Pair_WebSurfingText", "web surfing text of a stored record", "snprintf", "<= 2", 2},

@@ -10,18 +10,19 @@
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
 #include "paired.hpp"
+#include "render_floor.hpp"
 
 namespace {
 
-using zr::bench::check_floor;
 using zr::bench::paired;
 using zr::bench::SentRecord;
+using zr::bench::render::check_floor;
+using zr::bench::render::Stored;
+using zr::bench::render::t_floor;
+using zr::bench::render::t_out;
 
 constexpr uint32_t kDeviceStateLogId = 0x44040607;  // S6000 header with the device's address and MAC
 constexpr uint32_t kWebSurfingLogId = 0x44383613;   // the web text with ports and translated addresses
-
-thread_local char t_out[ZR_MESSAGE_BUF_SIZE];
-thread_local char t_floor[ZR_MESSAGE_BUF_SIZE];
 
 // ---- the S6000 form of a device state event, through the dispatch ----
 
@@ -30,34 +31,21 @@ int send_device_state()
     return zr_syslog(kDeviceStateLogId, "interface %s changed state to %s, speed %d Mbps", "ge0/1", "up", 10000);
 }
 
-// A stored device state event and an S6000 server, as the log daemon has them.
-struct DeviceState {
-    SentRecord sent{};
-    std::tm tm{};
-    time_t when = 0;
-    zr_log_server_cfg_t server{};
-
-    DeviceState()
-    {
-        zr::bench::capture(send_device_state, sent);
-        sent.rec.hdr.severity = ZR_LOG_ID_SEVERITY(kDeviceStateLogId);
-        when = static_cast<time_t>(sent.rec.hdr.timestamp);
-        localtime_r(&when, &tm);
-        server.facility = 16;
-        server.format_type = ZR_FORMAT_SGCC_S6000;
-        std::strcpy(server.device_ipv4, "192.0.2.1");
+// An S6000 server with the device's address and MAC.
+const zr_log_server_cfg_t &s6000_server()
+{
+    static const zr_log_server_cfg_t s = [] {
+        zr_log_server_cfg_t c = Stored::default_server();
+        c.format_type = ZR_FORMAT_SGCC_S6000;
         const uint8_t mac[6] = {0x00, 0x1c, 0x54, 0xab, 0xcd, 0xef};
-        std::memcpy(server.device_mac, mac, sizeof mac);
-    }
-    int dispatch(char *out) const
-    {
-        return zr_fill_standard_log_2_buff(ZR_LOG_ID_TYPE(kDeviceStateLogId), &sent.rec, out, "SN2024A0001", "",
-                                           "fw-edge-1", "FW-1", &tm, when, &server, 0);
-    }
-};
+        std::memcpy(c.device_mac, mac, sizeof mac);
+        return c;
+    }();
+    return s;
+}
 
 // The S6000 header of kind 1, then the stored text.
-int device_state_floor(char *out, const DeviceState &s, const char *vendor, int device_type)
+int device_state_floor(char *out, const Stored &s, const char *vendor, int device_type)
 {
     return std::snprintf(out, ZR_MESSAGE_BUF_SIZE, "%s|*%d|*%d|*%s|*%s|*%s", vendor, device_type, 1, "192.0.2.1",
                          "00-1c-54-ab-cd-ef", s.sent.rec.text + s.sent.rec.hdr.private_len);
@@ -65,7 +53,7 @@ int device_state_floor(char *out, const DeviceState &s, const char *vendor, int 
 
 void BM_Pair_RenderEventS6000(benchmark::State &state)
 {
-    static const DeviceState s;
+    static const Stored s(send_device_state, s6000_server());
     const char *vendor = MSG_TR(log_device_info->company_short_name);
     const int device_type = static_cast<int>(log_device_info->device_type);
     paired(state, [] { return s.dispatch(t_out); }, [&] { return device_state_floor(t_floor, s, vendor, device_type); });

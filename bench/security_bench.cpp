@@ -4,12 +4,9 @@
 // 3004-byte record, and an endpoint tag log, whose text is formatted from the
 // fields stored in its 1348-byte record.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <memory>
-
-#include "bench_env.hpp"
 #include "bench_logs.hpp"
+#include "floors.hpp"
 #include "paired.hpp"
 
 namespace {
@@ -28,23 +25,13 @@ int send_endpoint_tag()
                      "hq-floor-3", "password and token");
 }
 
-// The bare write of what `send` composed once.
-auto floor_of(int (*send)())
-{
-    auto sent = std::make_shared<zr::bench::SentRecord>();
-    zr::bench::capture(send, *sent);
-    return [sent, fd = zr::bench::env().fifo_writer] {
-        return write(fd, &sent->rec, sent->length) == static_cast<ssize_t>(sent->length) ? 0 : -1;
-    };
-}
-
 void BM_Pair_DataSecurity_vs_Floor(benchmark::State &state)
 {
-    zr::bench::paired(state, send_data_security, floor_of(send_data_security));
+    zr::bench::paired(state, send_data_security, zr::bench::BareWrite(send_data_security));
 }
 void BM_Pair_EndpointTag_vs_Floor(benchmark::State &state)
 {
-    zr::bench::paired(state, send_endpoint_tag, floor_of(send_endpoint_tag));
+    zr::bench::paired(state, send_endpoint_tag, zr::bench::BareWrite(send_endpoint_tag));
 }
 
 BENCHMARK(BM_Pair_DataSecurity_vs_Floor);

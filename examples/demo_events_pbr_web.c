@@ -4,39 +4,11 @@
  * them. */
 #include "demo_families.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <poll.h>
 #include <stdio.h>
-#include <string.h>
-#include <time.h>
 #include <unistd.h>
 
+#include "demo_readback.h"
 #include "zr_syslog.h"
-
-/* The next record on the FIFO; the send before it was synchronous, so it is there. */
-static int read_record(int fd, zr_log_record_t *rec)
-{
-    size_t want = sizeof rec->hdr, got = 0;
-    char *at = (char *)rec;
-    while (got < want) {
-        ssize_t r = read(fd, at + got, want - got);
-        if (r > 0) {
-            got += (size_t)r;
-            if (got == sizeof rec->hdr) {
-                if (rec->hdr.magic != ZR_LOG_MAGIC || rec->hdr.text_len > ZR_LOG_TEXT_SIZE ||
-                    rec->hdr.private_len > rec->hdr.text_len)
-                    return -1;
-                want = zr_log_record_len(rec->hdr.text_len);
-            }
-            continue;
-        }
-        if (r < 0 && errno != EAGAIN && errno != EINTR) return -1;
-        struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return -1;
-    }
-    return 0;
-}
 
 static const char *message_text(const zr_log_record_t *rec) { return rec->text + rec->hdr.private_len; }
 
@@ -44,19 +16,7 @@ static const char *message_text(const zr_log_record_t *rec) { return rec->text +
 static int render(zr_log_record_t *rec, const char *server_name, uint16_t format_type)
 {
     static char out[ZR_MESSAGE_BUF_SIZE];
-    static const uint8_t mac[6] = {0x00, 0x1c, 0x54, 0xab, 0xcd, 0xef};
-    zr_log_server_cfg_t server;
-    memset(&server, 0, sizeof server);
-    server.facility = 23;
-    server.format_type = format_type;
-    snprintf(server.device_ipv4, sizeof server.device_ipv4, "%s", "192.0.2.1");
-    memcpy(server.device_mac, mac, sizeof mac);
-    time_t when = (time_t)rec->hdr.timestamp;
-    struct tm tm;
-    localtime_r(&when, &tm);
-    rec->hdr.severity = zr_syslog_get_severity(rec->hdr.log_id); /* as the log daemon stores it */
-    int n = zr_fill_standard_log_2_buff(ZR_LOG_ID_TYPE(rec->hdr.log_id), rec, out, "SN2026DEMO", "", "fw-demo",
-                                        "demo", &tm, when, &server, 0);
+    const int n = demo_render(rec, format_type, out);
     if (n <= 0) {
         printf("  -> %s: not sent (no form of this log for it)\n", server_name);
         return 0;
@@ -68,7 +28,7 @@ static int render(zr_log_record_t *rec, const char *server_name, uint16_t format
 /* Reads the record the last send wrote and prints its header and message. */
 static int take(int fd, zr_log_record_t *rec, const char *what, int sent)
 {
-    if (sent <= 0 || read_record(fd, rec) != 0) {
+    if (sent <= 0 || demo_read_record(fd, rec) != 0) {
         printf("%s: not sent (%d)\n", what, sent);
         return -1;
     }
@@ -119,16 +79,11 @@ static int web_surfing_log(int fd, zr_log_record_t *rec)
     return render(rec, "default server", ZR_FORMAT_DEFAULT);
 }
 
-int demo_event_pbr_web_logs(const char *root)
+int demo_event_pbr_web_logs(void)
 {
     static zr_log_record_t rec;
-    char path[300];
-    snprintf(path, sizeof path, "%s%s", root, "/etc/logfifo");
-    int fd = open(path, O_RDONLY | O_NONBLOCK);
-    if (fd < 0) {
-        fprintf(stderr, "zr_demo: cannot open %s: %s\n", path, strerror(errno));
-        return -1;
-    }
+    const int fd = demo_open_log_fifo();
+    if (fd < 0) return -1;
     int ok = login_and_device_events(fd, &rec);
     ok &= pbr_log(fd, &rec);
     ok &= web_surfing_log(fd, &rec);

@@ -10,9 +10,16 @@
 #define DEMO_SECURITY_LOGS 6
 int demo_security_records(void);
 
+/* A source NAT, a DS-Lite and a NAT444 log, each read back from the process log FIFO as
+ * the log daemon reads it (call it after the other readers of the FIFO have finished):
+ * each record's local text and its messages for a default and a CUCC server. 0, or -1
+ * when one did not arrive or render. */
+int demo_nat(void);
+
 /* A login event for SGCC S5000 and S6000 servers, the S6000 device events, a PBR log and
- * a web surfing log, under the private root: each read back from the log FIFO and
- * rendered for the servers that take it; prints each record and message. 0, or -1. */
-int demo_event_pbr_web_logs(const char *root);
+ * a web surfing log: each read back from the process log FIFO and rendered for the
+ * servers that take it (call it after the other readers of the FIFO have finished);
+ * prints each record and message. 0, or -1. */
+int demo_event_pbr_web_logs(void);
 
 #endif

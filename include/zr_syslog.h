@@ -20,6 +20,7 @@
 #include "zr_syslog_event.h"
 #include "zr_syslog_traffic.h"
 #include "zr_syslog_traffic_session.h"
+#include "zr_syslog_traffic_nat.h"
 #include "zr_syslog_traffic_pbr.h"
 #include "zr_syslog_traffic_web_surfing.h"
 #include "zr_syslog_threat.h"

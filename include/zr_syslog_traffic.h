@@ -15,7 +15,11 @@ ZR_BEGIN_DECLS
 
 /* Traffic subtypes (the subtype member) that name a text generator. */
 #define ZR_TRAFFIC_SUBTYPE_SESSION 1u
+#define ZR_TRAFFIC_SUBTYPE_SNAT 3u
+#define ZR_TRAFFIC_SUBTYPE_DNAT 4u
 #define ZR_TRAFFIC_SUBTYPE_WEB_SURFING 5u
+#define ZR_TRAFFIC_SUBTYPE_PORT_BLOCK 6u /* NAT444 and NAT664 */
+#define ZR_TRAFFIC_SUBTYPE_DS_LITE 7u
 #define ZR_TRAFFIC_SUBTYPE_PBR 11u
 #define ZR_TRAFFIC_SUBTYPE_STORED_TEXT 13u
 
@@ -51,6 +55,59 @@ typedef struct zr_traffic_session_view {
     uint8_t reserved[6];        /* 1074 */
 } zr_traffic_session_view_t;
 
+/* The NAT members (subtypes 3 and 4), bytes 56 to 1079. Addresses as in the prefix,
+ * each with its own family. */
+typedef struct zr_traffic_nat_view {
+    uint8_t trans_family;       /* 56: family of the translated address */
+    uint8_t reserved_57[7];
+    uint8_t trans_addr[16];     /* 64: "snat to" / "dnat to" */
+    uint16_t trans_port;        /* 80 */
+    uint8_t reserved_82[6];
+    uint8_t st_family;          /* 88: family of the source-translation address */
+    uint8_t reserved_89[7];
+    uint8_t st_addr[16];        /* 96: destination NAT that also translates the source */
+    uint16_t st_port;           /* 112 */
+    uint16_t rule_id;           /* 114: NAT rule id */
+    char vr_name[32];           /* 116: virtual router */
+    char in_if[32];             /* 148: ingress interface */
+    char out_if[32];            /* 180: egress interface (source NAT) */
+    char src_zone[32];          /* 212 */
+    char dst_zone[32];          /* 244: (source NAT) */
+    char user_mac[16];          /* 276: (the IPv4-only forms) */
+    uint8_t reserved_292[788];
+} zr_traffic_nat_view_t;
+
+/* The DS-Lite members (subtype 7), bytes 56 to 1079; both prefix families are IPv4. */
+typedef struct zr_traffic_ds_lite_view {
+    uint8_t tunnel_family;      /* 56: always ZR_TRAFFIC_FAMILY_IPV6 */
+    uint8_t reserved_57[7];
+    uint8_t tunnel_addr[16];    /* 64: IPv6 tunnel endpoint */
+    uint8_t ds_trans_family;    /* 80: always ZR_TRAFFIC_FAMILY_IPV4 */
+    uint8_t reserved_81[7];
+    union {
+        uint32_t ds_trans_addr;          /* 88: translated IPv4 address, host order */
+        uint8_t ds_trans_addr_bytes[16]; /* the room up to the port, as another family reads it */
+    };
+    uint16_t ds_trans_port;     /* 104: translated port */
+    uint8_t reserved_106[974];
+} zr_traffic_ds_lite_view_t;
+
+/* The NAT444/NAT664 members (subtype 6), bytes 56 to 1079: a subscriber's port block
+ * (allocated, freed, exhausted) or one translated session. */
+typedef struct zr_traffic_port_block_view {
+    uint8_t trans_family;       /* 56: always ZR_TRAFFIC_FAMILY_IPV4 */
+    uint8_t reserved_57[7];
+    union {
+        uint32_t nat_addr;               /* 64: public IPv4 address, host order */
+        uint8_t nat_addr_bytes[16];      /* the room up to the ports, as another family reads it */
+    };
+    uint16_t block_start;       /* 80: port-block logs */
+    uint16_t block_end;         /* 82: port-block logs */
+    uint16_t nat_port;          /* 84: session logs */
+    uint16_t nat444_action;     /* 86: event code, 1 to 10 */
+    uint32_t begin_time;        /* 88: NAT444 session logs, seconds */
+    uint8_t reserved_92[988];
+} zr_traffic_port_block_view_t;
 /* The PBR members of a traffic log header, bytes 56 to 1079 (subtype 11). */
 typedef struct zr_traffic_pbr_view {
     char in_interface[32];      /* 56: ingress interface */
@@ -128,6 +185,9 @@ typedef struct traffic_log_hdr {
     uint16_t subtype;           /* 54: traffic subtype */
     union {
         zr_traffic_session_view_t session; /* subtype 1 */
+        zr_traffic_nat_view_t nat;         /* subtypes 3 and 4 */
+        zr_traffic_ds_lite_view_t ds_lite; /* subtype 7 */
+        zr_traffic_port_block_view_t port_block; /* subtype 6 */
         zr_traffic_pbr_view_t pbr;         /* subtype 11 */
         zr_traffic_web_surfing_view_t web_surfing; /* subtype 5 */
         zr_traffic_web_post_view_t web_post;       /* subtype 5, text kind 3 */

@@ -50,4 +50,12 @@ const char *address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order or
     return out;
 }
 
+const char *known_address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order order, Ipv6Style style,
+                               char (&out)[kAddressTextSize])
+{
+    if (family == kFamilyIpv4 || family == kFamilyIpv6) return address_text(family, addr, order, style, out);
+    std::memcpy(out, "unknown", sizeof "unknown");
+    return out;
+}
+
 }  // namespace zr

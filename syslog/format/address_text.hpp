@@ -38,4 +38,9 @@ uint32_t ipv4_network_word(const uint8_t (&addr)[16]);
 const char *address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order order, Ipv6Style style,
                          char (&out)[kAddressTextSize]);
 
+// As address_text for families 2 and 10; "unknown" for any other family (the
+// remote forms that name an address by its own family).
+const char *known_address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order order, Ipv6Style style,
+                               char (&out)[kAddressTextSize]);
+
 }  // namespace zr

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "syslog/format/address_member.hpp"
 #include "syslog/header/bounded_text.hpp"
 
 namespace zr {
@@ -32,6 +33,9 @@ void store_integer(unsigned char *at, uint16_t width, uint64_t value)
         break;
     }
 }
+
+// The 16-byte address member at `at` (steps_fit holds the width to 16).
+uint8_t (&address_member(unsigned char *at))[16] { return *reinterpret_cast<uint8_t(*)[16]>(at); }
 
 }  // namespace
 
@@ -80,6 +84,13 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
             break;
         case ArgKind::TakePointer:
             taken[s.offset].pointer = va_arg(ap, const void *);
+            break;
+        case ArgKind::Ipv4Address:
+            store_ipv4_value(address_member(at()), va_arg(ap, uint32_t));
+            break;
+        case ArgKind::Ipv6Text:
+            // A null text leaves the member as the caller zeroed it.
+            store_ipv6_text(address_member(at()), va_arg(ap, const char *));
             break;
         }
     }

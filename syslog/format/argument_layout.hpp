@@ -28,6 +28,8 @@ enum class ArgKind : uint8_t {
     TakeText,     // const char *, taken into slot `offset`
     TakeU32,      // unsigned 32-bit, taken into slot `offset`
     TakePointer,  // const void *, taken into slot `offset`
+    Ipv4Address,  // unsigned 32-bit host-order IPv4 address, into the first 4 bytes of a 16-byte address member
+    Ipv6Text,     // const char * IPv6 text, converted into a 16-byte address member (zeros when unreadable)
 };
 
 struct ArgStep {
@@ -65,7 +67,7 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
 constexpr bool stores_into_record(ArgKind kind)
 {
     return kind == ArgKind::Text || kind == ArgKind::Int || kind == ArgKind::Decimal || kind == ArgKind::U32 ||
-           kind == ArgKind::U64 || kind == ArgKind::Time;
+           kind == ArgKind::U64 || kind == ArgKind::Time || kind == ArgKind::Ipv4Address || kind == ArgKind::Ipv6Text;
 }
 
 // True when every step fits: a member inside record_size with a width its
@@ -81,6 +83,8 @@ constexpr bool steps_fit(std::span<const ArgStep> steps, size_t record_size)
         case ArgKind::Time: fits = s.width == 8; break;
         case ArgKind::Text:
         case ArgKind::Decimal: fits = s.width >= 1; break;
+        case ArgKind::Ipv4Address:
+        case ArgKind::Ipv6Text: fits = s.width == 16; break;
         case ArgKind::SkipInt:
         case ArgKind::SkipWide: break;
         case ArgKind::TakeText:
@@ -97,12 +101,14 @@ constexpr std::string_view argument_c_type(ArgKind kind)
 {
     switch (kind) {
     case ArgKind::Text:
-    case ArgKind::TakeText: return "const char *";
+    case ArgKind::TakeText:
+    case ArgKind::Ipv6Text: return "const char *";
     case ArgKind::Int:
     case ArgKind::Decimal:
     case ArgKind::SkipInt: return "int";
     case ArgKind::U32:
-    case ArgKind::TakeU32: return "uint32_t";
+    case ArgKind::TakeU32:
+    case ArgKind::Ipv4Address: return "uint32_t";
     case ArgKind::U64: return "uint64_t";
     case ArgKind::Time: return "int64_t";
     case ArgKind::SkipWide: return "8-byte value";

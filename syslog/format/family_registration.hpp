@@ -37,6 +37,18 @@ RegistrationResult register_format_callback(std::span<const Row> rows, zr_log_fo
     return register_format_callback(rows, cb, [](const Row &) { return true; });
 }
 
+// For families whose log ids each have a format callback of their own: registers
+// callback_of(row) for every id of every row that has one (non-null).
+template <typename Row, typename CallbackOf>
+RegistrationResult register_format_callbacks(std::span<const Row> rows, CallbackOf callback_of)
+{
+    RegistrationResult result;
+    for (const Row &r : rows)
+        if (const zr_log_format_cb cb = callback_of(r))
+            for_each_id(r.ids, [&](uint32_t id) { result.add(zr_syslog_register_log_format_cb(id, cb)); });
+    return result;
+}
+
 // Registers every reformatter, in the given order, for the ids of its rows.
 template <typename Row>
 RegistrationResult register_reformatters(std::span<const Row> rows, std::span<const Reformatter> reformatters)

@@ -10,6 +10,8 @@ std::vector<ReferenceFamily> log_id_reference()
     return {
         event_family_reference(),
         session_family_reference(),
+        nat_family_reference(),
+        port_block_family_reference(),
         pbr_family_reference(),
         web_surfing_family_reference(),
         sandbox_family_reference(),
@@ -35,6 +37,16 @@ ReferenceArgument reference_argument(const ArgStep &step)
         break;
     case ArgKind::Time:
         a.note = "seconds since the epoch";
+        break;
+    case ArgKind::Ipv4Address:
+        a.note = "IPv4 address, host byte order";
+        break;
+    case ArgKind::U32:
+        // A u32 member holding an address (its name ends in "addr").
+        if (step.name.ends_with("addr")) a.note = "IPv4 address, host byte order";
+        break;
+    case ArgKind::Ipv6Text:
+        a.note = "IPv6 text";
         break;
     case ArgKind::SkipInt:
     case ArgKind::SkipWide:

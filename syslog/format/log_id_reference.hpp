@@ -75,6 +75,8 @@ ReferenceFamily record_family_reference(std::string_view name, std::string_view 
 // The families (each in its table's source).
 ReferenceFamily event_family_reference();
 ReferenceFamily session_family_reference();
+ReferenceFamily nat_family_reference();
+ReferenceFamily port_block_family_reference();
 ReferenceFamily pbr_family_reference();
 ReferenceFamily web_surfing_family_reference();
 ReferenceFamily sandbox_family_reference();

@@ -1,7 +1,6 @@
 // The record writer.
 #include "syslog/format/record_writer.hpp"
 
-#include <cstdio>
 #include <cstring>
 
 #include "syslog/registry/format_callback.hpp"
@@ -36,11 +35,7 @@ int write_record_log(const RecordTable &table, uint32_t log_id, char *buf, int s
     char *text = buf + used;
     if (table.clears_text_room) std::memset(text, 0, static_cast<size_t>(room));
 
-    va_list args;
-    va_copy(args, ap);
-    const int n = std::vsnprintf(text, static_cast<size_t>(room), fmt, args);
-    va_end(args);
-    return format_callback_result(used, n, room, text);
+    return format_daemon_text(used, text, room, fmt, ap);
 }
 
 }  // namespace zr

@@ -1,6 +1,6 @@
-// Helpers for the suites of the security logs with fixed records: a format
-// callback called with a real argument list, records written out field by
-// field at literal offsets, and comparison that names the first differing byte.
+// Helpers for the suites of the security logs with fixed records: records
+// written out field by field at literal offsets, and comparison that names the
+// first differing byte.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,22 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "support/stored_record.hpp"
 #include "zr_syslog.h"
 
 namespace zr::test {
 
 using Bytes = std::vector<uint8_t>;
-
-// cb over the arguments given here.
-inline int call_format(zr_log_format_cb cb, uint32_t log_id, char *buf, int size, uint32_t *private_len,
-                       const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    const int rc = cb(log_id, buf, size, private_len, fmt, ap);
-    va_end(ap);
-    return rc;
-}
 
 // vsnprintf over the arguments given here, for texts the tests expect.
 inline std::string format_expected(const char *fmt, ...)

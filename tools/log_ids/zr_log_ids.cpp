@@ -4,6 +4,7 @@
 //   zr_log_ids               print it
 //   zr_log_ids FILE          write it to FILE
 //   zr_log_ids --check FILE  exit 1 (and say so) when FILE is not what it prints
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -67,35 +68,55 @@ std::string renderer_key(const ReferenceRenderer &r)
     return std::to_string(r.dest) + "/" + std::to_string(r.format_type);
 }
 
-std::string renderer_cell(const ReferenceRenderer &r)
+// The family's reformat callbacks by destination key and format type, in the
+// order of first use; a key may hold several (each for its own log ids).
+struct RendererKey {
+    const ReferenceRenderer *first;
+    std::vector<std::string_view> callbacks;
+};
+
+std::vector<RendererKey> renderer_keys(const ReferenceFamily &f)
+{
+    std::vector<RendererKey> keys;
+    for (const ReferenceLogId &id : f.log_ids)
+        for (const ReferenceRenderer &r : id.renderers) {
+            auto key = std::find_if(keys.begin(), keys.end(), [&r](const RendererKey &k) {
+                return k.first->dest == r.dest && k.first->format_type == r.format_type;
+            });
+            if (key == keys.end()) key = keys.insert(keys.end(), RendererKey{&r, {}});
+            if (std::find(key->callbacks.begin(), key->callbacks.end(), r.callback) == key->callbacks.end())
+                key->callbacks.push_back(r.callback);
+        }
+    return keys;
+}
+
+// Where a key holds several callbacks, each id's cell names its own.
+std::string renderer_cell(const ReferenceRenderer &r, const std::vector<RendererKey> &keys)
 {
     std::string t = renderer_key(r);
+    for (const RendererKey &k : keys)
+        if (k.first->dest == r.dest && k.first->format_type == r.format_type && k.callbacks.size() > 1)
+            t += " `" + std::string(r.callback) + "`";
     if (!r.renders) t += " (registered, renders nothing)";
     if (!r.note.empty()) t += " " + r.note;
     return cell(t);
 }
 
-// The family's reformat callbacks by destination key and format type, in the
-// order of first use (a key under which two callbacks render has a line each).
-void print_renderer_legend(std::ostream &out, const ReferenceFamily &f)
+// A key under which several callbacks render has a line for each.
+void print_renderer_legend(std::ostream &out, const std::vector<RendererKey> &keys)
 {
-    std::vector<const ReferenceRenderer *> seen;
-    for (const ReferenceLogId &id : f.log_ids)
-        for (const ReferenceRenderer &r : id.renderers) {
-            bool known = false;
-            for (const ReferenceRenderer *s : seen)
-                known = known || (s->dest == r.dest && s->format_type == r.format_type && s->callback == r.callback);
-            if (!known) seen.push_back(&r);
-        }
-    if (seen.empty()) {
+    if (keys.empty()) {
         out << "No reformat callback is registered for these log ids: remote servers get the standard form "
                "(the common header and the message text).\n\n";
         return;
     }
     out << "| key/format | destination key | format type | reformat callback |\n|---|---|---|---|\n";
-    for (const ReferenceRenderer *r : seen)
-        out << "| " << renderer_key(*r) << " | " << r->dest << " " << destination_name(r->dest) << " | "
-            << r->format_type << " " << format_type_name(r->format_type) << " | `" << r->callback << "` |\n";
+    for (const RendererKey &k : keys) {
+        const ReferenceRenderer &r = *k.first;
+        for (std::string_view callback : k.callbacks)
+            out << "| " << renderer_key(r) << " | " << r.dest << " " << destination_name(r.dest) << " | "
+                << r.format_type << " " << format_type_name(r.format_type) << " | `" << callback << "` |\n";
+    }
     out << "\n";
 }
 
@@ -111,7 +132,8 @@ void print_family(std::ostream &out, const ReferenceFamily &f)
     out << "## " << f.name << " (" << f.log_ids.size() << " log ids)\n\n";
     if (!f.format_callback.empty()) out << "Format callback `" << f.format_callback << "`. ";
     out << f.about << "\n\n";
-    print_renderer_legend(out, f);
+    const std::vector<RendererKey> keys = renderer_keys(f);
+    print_renderer_legend(out, keys);
 
     // Argument lists by title, numbered in the order of first use.
     std::map<std::string, size_t> list_of;
@@ -125,7 +147,7 @@ void print_family(std::ostream &out, const ReferenceFamily &f)
         const size_t list = list_of[id.arguments_title];
         out << "| `" << hex_id(id.log_id) << "` | " << severity << " " << log_severity[severity] << " | [" << list
             << ". " << cell(id.arguments_title) << "](#" << anchor(f, list) << ") | " << cell(id.text) << " | ";
-        for (size_t i = 0; i < id.renderers.size(); ++i) out << (i ? "<br>" : "") << renderer_cell(id.renderers[i]);
+        for (size_t i = 0; i < id.renderers.size(); ++i) out << (i ? "<br>" : "") << renderer_cell(id.renderers[i], keys);
         if (id.renderers.empty()) out << "—";
         out << " |\n";
     }

@@ -42,8 +42,7 @@ const char *nexthop_text(const TrafficRecord &rec, PbrForm form, char (&out)[kAd
     const PbrView &p = rec.pbr;
     uint8_t family = kFamilyIpv4;
     if (rec.src_family == kFamilyIpv6) family = form == PbrForm::Local ? kFamilyIpv6 : p.nexthop_family;
-    if (family != kFamilyIpv4 && family != kFamilyIpv6) return "unknown";
-    return address_text(family, p.nexthop_addr, Ipv4Order::HostWord, Ipv6Style::Bare, out);
+    return known_address_text(family, p.nexthop_addr, Ipv4Order::HostWord, Ipv6Style::Bare, out);
 }
 
 }  // namespace

@@ -5,11 +5,6 @@
 #include "syslog/format/traffic/traffic_record.hpp"
 #include "zr_syslog.h"
 
-extern "C" {
-// Text generator of the NAT family (in its family's source).
-int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-}
-
 namespace zr {
 namespace {
 
@@ -25,10 +20,10 @@ int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size)
     switch (rec.subtype) {
     case ZR_TRAFFIC_SUBTYPE_SESSION:
         return logd_traffic_session_get_log_msg_str(log_id, &rec, buf, size);
-    case 3:
-    case 4:
-    case 6:
-    case 7:
+    case ZR_TRAFFIC_SUBTYPE_SNAT:
+    case ZR_TRAFFIC_SUBTYPE_DNAT:
+    case ZR_TRAFFIC_SUBTYPE_PORT_BLOCK:
+    case ZR_TRAFFIC_SUBTYPE_DS_LITE:
         return logd_traffic_nat_get_log_msg_str(&rec, buf, size);
     case ZR_TRAFFIC_SUBTYPE_WEB_SURFING:
         return logd_traffic_web_surfing_get_log_msg_str(log_id, &rec, buf, size);
