@@ -55,7 +55,7 @@ bench:
 # The harnesses, and their seed corpora composed by the library ($(BUILD)-fuzz/corpus/<harness>).
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_all
 	$(BUILD)-fuzz/fuzz/fuzz_seeds $(BUILD)-fuzz/corpus
 
 # docs/log-ids.md anew from the family tables.

@@ -1,7 +1,11 @@
 // The IPC endpoint's receipt of one packet from another process: the input is
 // sent as one SOCK_SEQPACKET packet to a bound endpoint (the log daemon's,
-// with the counter and configuration handlers registered), which takes it
+// with the counter, configuration and debug handlers registered, the counter
+// clear and the debug switches as administrative requests), which takes it
 // apart, refuses it or answers it; the harness reads the answer back.
+//
+// Covers: zr::ipc::Endpoint receive, validate, answer and reply (the
+// administrative check included), serve_one, and the handlers behind it.
 // The first input byte chooses whether the packet starts with a header of the
 // right magic and version (the rest of it, body length included, from the
 // input) or is sent as it is.
@@ -21,6 +25,7 @@ namespace {
 
 constexpr uint32_t kCounterRequest = 1;
 constexpr uint32_t kConfigRequest = 2;
+constexpr uint32_t kDebugRequest = 3;
 
 Endpoint &endpoint()
 {
@@ -30,8 +35,13 @@ Endpoint &endpoint()
             std::perror("bind");
             std::abort();
         }
-        e->on(kCounterRequest, zr_syslog_log_counter_show_handler);
+        // As the log daemon registers them: the clear and the switches are
+        // administrative (the harness runs as root, so they are answered).
+        e->on_administrative(kCounterRequest, zr_syslog_log_counter_show_handler, [](std::span<const uint8_t> req) {
+            return zr_syslog_log_counter_request_is_clear(req.data(), static_cast<uint32_t>(req.size())) != 0;
+        });
         e->on(kConfigRequest, logd_logid_config_msg_ipcmsg_handler);
+        e->on_administrative(kDebugRequest, dbg_config_ipcmsg_handler);
         return e;
     }();
     return *ep;

@@ -6,14 +6,18 @@
 // Covers: get_traffic_log_msg_str with the record's own subtype or any of the
 // subtypes it dispatches (session 1, NAT 3/4/6/7, web surfing 5, PBR 11,
 // stored text 13, others), logd_traffic_session_get_log_msg_str,
-// logd_ztna_traffic_session_get_log_msg_str, logd_traffic_nat_get_log_msg_str,
-// logd_traffic_pbr_get_log_msg_str, get_reformat_traffic_pbr_log_msg,
-// logd_traffic_web_surfing_get_log_msg_str, get_acl_profile_log_msg_str,
-// get_a3user, get_a3server, get_host.
+// logd_ztna_traffic_session_get_log_msg_str, logd_traffic_pbr_get_log_msg_str,
+// get_reformat_traffic_pbr_log_msg, logd_traffic_web_surfing_get_log_msg_str,
+// logd_traffic_nat_get_log_msg_str and every NAT, DS-Lite and port-block
+// generator (logd_traffic_*_get_log_format_msg_str,
+// get_traffic_nat_dnat_with_source_trans_log_msg_str,
+// logd_traffic_nat444_* / nat664_*_log_format_msg_str),
+// get_acl_profile_log_msg_str, get_a3user, get_a3server, get_host.
 //
 // Input: a Control block (pick: the log id, from the argument lists, or with
 // bit 15 the input's own; lengths: the subtype, 0 the record's own; header:
-// the languages; out_size: the output buffer, 1 + value), a u32 log id, three
+// the languages; out_size: the output buffer, 1 + value; record_format: the
+// generator), a u32 log id, three
 // texts for the ACL-profile text (protocol, source, destination), the record
 // (1192 bytes, zeros where the input ends) and the text behind it.
 #include <cstring>
@@ -24,33 +28,54 @@
 
 using namespace zr::fuzz;
 
-extern "C" int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-
 namespace {
 
 using Generator = int (*)(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
+using RecordGenerator = int (*)(const traffic_log_hdr *rec, char *buf, int size);
 
-int pbr_text(uint32_t, const traffic_log_hdr *rec, char *buf, int size)
+// The generators that take no log id, under the common signature.
+template <RecordGenerator G>
+int without_log_id(uint32_t, const traffic_log_hdr *rec, char *buf, int size)
 {
-    return logd_traffic_pbr_get_log_msg_str(rec, buf, size);
+    return G(rec, buf, size);
 }
 int pbr_remote_text(uint32_t, const traffic_log_hdr *rec, char *buf, int size)
 {
     return get_reformat_traffic_pbr_log_msg(buf, size, rec);
-}
-int nat_text(uint32_t, const traffic_log_hdr *rec, char *buf, int size)
-{
-    return logd_traffic_nat_get_log_msg_str(rec, buf, size);
 }
 
 constexpr Generator kGenerators[] = {
     get_traffic_log_msg_str,
     logd_traffic_session_get_log_msg_str,
     logd_ztna_traffic_session_get_log_msg_str,
-    nat_text,
-    pbr_text,
+    without_log_id<logd_traffic_pbr_get_log_msg_str>,
     pbr_remote_text,
     logd_traffic_web_surfing_get_log_msg_str,
+    without_log_id<logd_traffic_nat_get_log_msg_str>,
+    without_log_id<logd_traffic_snat_expand_get_log_format_msg_str>,
+    without_log_id<logd_traffic_snat_ipv6_get_log_format_msg_str>,
+    without_log_id<logd_traffic_snat_4to6_get_log_format_msg_str>,
+    without_log_id<logd_traffic_snat_6to4_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_expand_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_ipv6_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_4to6_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_6to4_get_log_format_msg_str>,
+    without_log_id<get_traffic_nat_dnat_with_source_trans_log_msg_str>,
+    without_log_id<logd_traffic_dnat_source_trans_v4_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_source_trans_4to6_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_source_trans_6to4_get_log_format_msg_str>,
+    without_log_id<logd_traffic_dnat_source_trans_v6_get_log_format_msg_str>,
+    without_log_id<logd_traffic_nat_ds_lite_get_log_format_msg_str>,
+    without_log_id<logd_traffic_nat444_user_alloc_port_log_format_msg_str>,
+    without_log_id<logd_traffic_nat444_user_free_port_log_format_msg_str>,
+    without_log_id<logd_traffic_nat444_user_exhausted_port_log_format_msg_str>,
+    without_log_id<logd_traffic_nat444_session_start_log_format_msg_str>,
+    without_log_id<logd_traffic_nat444_session_end_log_format_msg_str>,
+    without_log_id<logd_traffic_nat664_user_alloc_port_log_format_msg_str>,
+    without_log_id<logd_traffic_nat664_user_free_port_log_format_msg_str>,
+    without_log_id<logd_traffic_nat664_user_exhausted_port_log_format_msg_str>,
+    without_log_id<logd_traffic_nat664_session_start_log_format_msg_str>,
+    without_log_id<logd_traffic_nat664_session_end_log_format_msg_str>,
 };
 
 // The subtypes the lengths bits may force (0 keeps the record's own).
@@ -92,13 +117,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!record.empty()) std::memcpy(area.get(), record.data(), record.size());
     if (!text.empty()) std::memcpy(area.get() + ZR_TRAFFIC_LOG_HDR_SIZE, text.data(), text.size());
     auto *rec = reinterpret_cast<traffic_log_hdr *>(area.get());
-    const uint16_t subtype = kSubtypes[(control->lengths >> 4) % std::size(kSubtypes)];
+    const uint16_t subtype = kSubtypes[control->lengths % std::size(kSubtypes)];
     if (subtype != 0) rec->subtype = subtype;
 
     set_languages(*control);
     const size_t out_size = 1 + control->out_size % ZR_MESSAGE_BUF_SIZE;
     const auto out = output_buffer(out_size);
-    const Generator generate = kGenerators[control->lengths % std::size(kGenerators)];
+    const Generator generate = kGenerators[control->record_format % std::size(kGenerators)];
     const int n = generate(log_id, rec, out.get(), static_cast<int>(out_size));
     check_message(n, out.get(), out_size);
 
