@@ -1,7 +1,12 @@
 // The reformatters the log daemon calls directly, without the dispatch, for
 // destination keys 5, 11 and 12: the threat reformatter and the partner
 // session reformatter, with a context the daemon built and an output buffer of
-// any size. Input: a Control block, the 112-byte record header, the text area.
+// any size. Input: a Control block, the 112-byte record header, the text area;
+// mutations mostly keep the Control block and the header.
+//
+// Covers: zr_syslog_threat_log_reformat (keys 5, 11 and 12, and any other key),
+// the threat label block, the header block with places, the key=value line
+// with its base64 payload, and zr_syslog_traffic_session_log_reformat_for_orlan.
 #include <cstring>
 
 #include "support/fuzz_setup.hpp"
@@ -12,6 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     init_library();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max_size, unsigned seed)
+{
+    return mutate_keeping_header(data, size, max_size, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -12,7 +12,8 @@
 //   - the threat composer on a caller buffer (zr_vsyslog_threat; the ids
 //     without a callback keep the caller's 3632-byte threat record),
 //   - the second-CPU composer (zr_vsyslog_2scpu_va, record and tag taken by the hook),
-//   - zr_syslog_acl_profile_log_format into a bare traffic record;
+//   - zr_syslog_acl_profile_log_format into a bare traffic record,
+//   - the standard-fill path (zr_vsyslog_directly_va, composed and rendered at once);
 // and on every composed record the dispatch (zr_fill_standard_log_2_buff) for
 // the server format of the control block, the reformatters of keys 5, 11 and
 // 12, get_traffic_log_msg_str for traffic records and get_acl_profile_log_msg_str.
@@ -33,7 +34,7 @@ using namespace zr::fuzz;
 
 namespace {
 
-enum Path : uint8_t { kComposer, kDirect, kThreatComposer, kSecondCpu, kAclProfile, kPaths };
+enum Path : uint8_t { kComposer, kDirect, kThreatComposer, kSecondCpu, kAclProfile, kStandardFill, kPaths };
 
 struct Call {
     uint32_t log_id;
@@ -42,6 +43,35 @@ struct Call {
     int size;
     uint32_t private_len;
 };
+
+// The standard-fill path: composed and rendered at once for one server.
+struct StandardFill {
+    uint32_t log_id;
+    const Control *control;
+};
+
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wformat-nonliteral"
+int fill_standard(void *ctx, const char *fmt, va_list ap)
+{
+    const auto *f = static_cast<const StandardFill *>(ctx);
+    const uint32_t server_format = f->control->server_format % (ZR_FORMAT_ZTNA + 1);
+    const zr_log_server_cfg_t server = server_from(*f->control, server_format);
+    const time_t now = 1734602709;
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const auto out = output_buffer(ZR_MESSAGE_BUF_SIZE);
+    out[0] = '\0';
+    const int rc = zr_vsyslog_directly_va(0, f->log_id, fmt, ap, "SN2024A0001", "", "fw-edge-01", "FW-1", out.get(), 0,
+                                          &tm, static_cast<uint64_t>(now), f->control->facility % 8,
+                                          &server, short_header(*f->control));
+    if (rc == 0 && std::memchr(out.get(), '\0', ZR_MESSAGE_BUF_SIZE) == nullptr) {
+        std::fprintf(stderr, "standard fill of 0x%x left no terminated message\n", f->log_id);
+        std::abort();
+    }
+    return rc;
+}
+#pragma clang diagnostic pop
 
 int format_directly(void *ctx, const char *fmt, va_list ap)
 {
@@ -63,12 +93,17 @@ const ArgumentList &list_of(uint32_t log_id)
     std::abort();
 }
 
-// The text generators of a traffic record at the start of a stored text area.
+// The text generators of a traffic record at the start of a stored text area
+// whose text ends in a NUL (the generators read the stored text of subtype 13
+// up to it). The records of the threat composer count no NUL in their length,
+// and are no traffic records.
 void generate_traffic_text(const StoredRecord &stored, const Control &control)
 {
     const zr_log_record_t *rec = stored.get();
-    if (rec->hdr.private_len < ZR_TRAFFIC_LOG_HDR_SIZE || stored.size() < ZR_LOG_HDR_SIZE + ZR_TRAFFIC_LOG_HDR_SIZE)
+    if (rec->hdr.private_len < ZR_TRAFFIC_LOG_HDR_SIZE || stored.size() <= ZR_LOG_HDR_SIZE + ZR_TRAFFIC_LOG_HDR_SIZE)
         return;
+    const size_t text_bytes = stored.size() - ZR_LOG_HDR_SIZE - ZR_TRAFFIC_LOG_HDR_SIZE;
+    if (std::memchr(rec->text + ZR_TRAFFIC_LOG_HDR_SIZE, '\0', text_bytes) == nullptr) return;
     const size_t size = 1 + control.out_size % ZR_MESSAGE_BUF_SIZE;
     const auto out = output_buffer(size);
     const int n = get_traffic_log_msg_str(rec->hdr.log_id, reinterpret_cast<const traffic_log_hdr *>(rec->text),
@@ -168,6 +203,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     case kAclProfile:
         acl_profile_texts(args, *control);
         return 0;
+    case kStandardFill: {
+        const StandardFill fill{list.log_id, &*control};
+        call_with_arguments(args, fill_standard, const_cast<StandardFill *>(&fill));
+        return 0;
+    }
     case kPaths:
         break;
     }

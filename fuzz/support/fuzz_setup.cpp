@@ -14,6 +14,9 @@
 #include <filesystem>
 #include <string>
 
+// libFuzzer's own mutation (weak: the seed writer links without libFuzzer and never mutates).
+extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t max_size);
+
 // Linked with --wrap: every registration of the module init functions passes
 // here on its way to the registry.
 extern "C" int __real_zr_syslog_register_log_reformat_cb(uint32_t log_id, int dest, int format_type,
@@ -216,6 +219,13 @@ void check_message(int n, const char *out, size_t size)
 }
 
 std::unique_ptr<char[]> output_buffer(size_t n) { return std::unique_ptr<char[]>(new char[n]); }
+
+size_t mutate_keeping_header(uint8_t *data, size_t size, size_t max_size, unsigned seed)
+{
+    constexpr size_t kFixed = sizeof(Control) + sizeof(zr_log_hdr_t);
+    if (seed % 4 == 0 || size <= kFixed || max_size <= kFixed) return LLVMFuzzerMutate(data, size, max_size);
+    return kFixed + LLVMFuzzerMutate(data + kFixed, size - kFixed, max_size - kFixed);
+}
 
 namespace {
 

@@ -105,6 +105,13 @@ std::tm record_tm(const zr_log_record_t &rec);
 // Applies the language bits of the control block.
 void set_languages(const Control &control);
 
+// The custom mutation of the record harnesses: most of the time the Control
+// block and the record header stay as they are and only the private part and
+// the text after them change (libFuzzer's own mutations, on those bytes);
+// otherwise the whole input is mutated. So a well-formed record keeps its
+// header while its fields are fuzzed, and the header still gets fuzzed too.
+size_t mutate_keeping_header(uint8_t *data, size_t size, size_t max_size, unsigned seed);
+
 // An output buffer of exactly n bytes on the heap.
 std::unique_ptr<char[]> output_buffer(size_t n);
 

@@ -308,14 +308,16 @@ void ipc_seeds(SeedWriter &seeds)
         seeds.write("ipc_handlers", w);
     }
 
-    // The endpoint: requests of each handler's type, a one-way message.
-    for (uint32_t type : {1u, 2u, 3u, 7u, 211u, 250u}) {
-        InputWriter w;
-        w.put(static_cast<uint8_t>(3));
-        const zr::ipc::Kind kind = type == 7 || type == 250 ? zr::ipc::Kind::one_way : zr::ipc::Kind::request;
-        w.put(zr::ipc::make_header(kind, type, 0x00190000, 4)).put(0x421c0418u);
-        seeds.write("ipc_endpoint", w);
-    }
+    // The endpoint: requests of each handler's type, a one-way message, from
+    // root and from another user; a counter clear from either.
+    for (uint8_t sender : {3, 7})
+        for (uint32_t type : {1u, 2u, 3u, 7u, 211u, 250u}) {
+            InputWriter w;
+            w.put(sender);
+            const zr::ipc::Kind kind = type == 7 || type == 250 ? zr::ipc::Kind::one_way : zr::ipc::Kind::request;
+            w.put(zr::ipc::make_header(kind, type, 0x00190000, 4)).put(type == 1 ? 1u : 0x421c0418u);
+            seeds.write("ipc_endpoint", w);
+        }
 
     // The client: a well-formed reply, one of another type, none; a fetch of three chunks.
     for (uint8_t form : {0x0f, 0x07, 0x1f}) {
