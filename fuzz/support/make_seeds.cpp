@@ -210,6 +210,13 @@ void composed_seeds(SeedWriter &seeds)
         } else {
             send_process(list.log_id, 0, values);
         }
+        // The headers of this log id for its servers, with device texts.
+        InputWriter headers;
+        headers.put(control(static_cast<uint16_t>(i), render, 0, 0x17)).put(kRecordTime).put(list.log_id);
+        headers.put(static_cast<uint32_t>(i)).text("FW-1").text("fw-edge-01").text("SN2024A0001").text("");
+        headers.text("192.0.2.1").text("logd").bytes(Bytes{0x00, 0x1c, 0x54, 0x01, 0x02, 0x03}).bytes(threat);
+        seeds.write("headers", headers);
+
         const std::vector<uint8_t> record = taken_record();
         if (record.size() < ZR_LOG_HDR_SIZE) {
             std::fprintf(stderr, "fuzz_seeds: log id 0x%x composed nothing\n", list.log_id);
