@@ -10,6 +10,8 @@
 #include <map>
 #include <mutex>
 
+#include "syslog/format/message_format.hpp"
+
 namespace zr::bench {
 
 const std::string &plain_message()
@@ -23,12 +25,33 @@ const std::string &plain_message()
     return m;
 }
 
-int format_text(const char *fmt, ...)
+namespace {
+
+// One formatter's text of fmt in a text area of the calling thread.
+int format_into_area(int (*formatter)(char *, size_t, const char *, va_list), const char *fmt, va_list ap)
 {
     thread_local char area[ZR_LOG_TEXT_SIZE];
+    return formatter(area, sizeof area, fmt, ap);
+}
+
+int libc_vsnprintf(char *buf, size_t size, const char *fmt, va_list ap) { return std::vsnprintf(buf, size, fmt, ap); }
+
+}  // namespace
+
+int format_text(const char *fmt, ...)
+{
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(area, sizeof area, fmt, ap);
+    const int n = format_into_area(libc_vsnprintf, fmt, ap);
+    va_end(ap);
+    return n;
+}
+
+int format_message_text(const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    const int n = format_into_area(zr::format_message, fmt, ap);
     va_end(ap);
     return n;
 }

@@ -22,9 +22,12 @@ constexpr uint32_t kThreatLogId = 0x54049401;   // threat log carrying its recor
 // The plain message: 120 printable bytes.
 const std::string &plain_message();
 
-// vsnprintf into a text area of the calling thread (ZR_LOG_TEXT_SIZE bytes), as
-// the composer formats a plain message; vsnprintf's result.
+// vsnprintf into a text area of the calling thread (ZR_LOG_TEXT_SIZE bytes);
+// vsnprintf's result.
 int format_text(const char *fmt, ...) ZR_PRINTF(1, 2);
+// The same through the library's message formatter, as the composer formats a
+// plain message.
+int format_message_text(const char *fmt, ...) ZR_PRINTF(1, 2);
 
 // One log each, through zr_syslog; the result of zr_syslog.
 int send_plain();

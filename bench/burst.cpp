@@ -14,6 +14,7 @@
 
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
+#include "syslog/vocab/local_time_cache.hpp"
 
 namespace zr::bench {
 
@@ -58,11 +59,13 @@ int burst_child(int argc, char **argv)
     prepare_root(e);
     zr_syslog_init(10);
     // Set-up that happens once per process, not per log: the texts the benchmark's
-    // sends are made of, and glibc's time zone data, which the first local time
-    // conversion of a session log would otherwise load (and allocate) mid-burst.
+    // sends are made of, and the time zone (glibc's data and the library's model
+    // of the zone), which the first local time conversion of a session log would
+    // otherwise read (and allocate) mid-burst.
     plain_message();
     threat_record();
-    tzset();
+    std::tm zone_loaded;
+    zr::local_time(time(nullptr), &zone_loaded);
     const long init_kib = peak_rss_kib();
 
     // The threads are made before the count starts, so only what the sends

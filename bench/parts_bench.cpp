@@ -3,15 +3,19 @@
 #include <benchmark/benchmark.h>
 #include <pthread.h>
 
+#include <ctime>
+
 #include "bench_logs.hpp"
 #include "syslog/transport/composer.hpp"
+#include "syslog/vocab/local_time_cache.hpp"
 
 namespace {
 
-// The message text: vsnprintf of "%s" with the 120-byte message.
+// The message text: the library's formatter with "%s" and the 120-byte message.
 void BM_Part_MessageText(benchmark::State &state)
 {
-    for (auto _ : state) benchmark::DoNotOptimize(zr::bench::format_text("%s", zr::bench::plain_message().c_str()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zr::bench::format_message_text("%s", zr::bench::plain_message().c_str()));
 }
 
 // Header identity and the two management texts (ip_addr, admin_user).
@@ -54,11 +58,28 @@ void BM_Part_WriteLock(benchmark::State &state)
     }
 }
 
+// A record time to local time: the library's conversion and glibc's, from one
+// thread and from eight at once (glibc takes a process-wide lock each time).
+template <bool Library>
+void BM_LocalTime(benchmark::State &state)
+{
+    time_t t = time(nullptr) - 3600;
+    std::tm out;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Library ? zr::local_time(t, &out) : localtime_r(&t, &out));
+        t += 7;
+    }
+}
+void BM_LocalTime_Library(benchmark::State &state) { BM_LocalTime<true>(state); }
+void BM_LocalTime_Libc(benchmark::State &state) { BM_LocalTime<false>(state); }
+
 BENCHMARK(BM_Part_MessageText);
 BENCHMARK(BM_Part_HeaderTexts);
 BENCHMARK(BM_Part_Time);
 BENCHMARK(BM_Part_FormatLookup);
 BENCHMARK(BM_Part_SendCount);
 BENCHMARK(BM_Part_WriteLock);
+BENCHMARK(BM_LocalTime_Library)->Threads(1)->Threads(8)->UseRealTime();
+BENCHMARK(BM_LocalTime_Libc)->Threads(1)->Threads(8)->UseRealTime();
 
 }  // namespace

@@ -34,6 +34,16 @@ void store_integer(unsigned char *at, uint16_t width, uint64_t value)
     }
 }
 
+// The text cut to width - 1 characters and a NUL (null: ""). Texts of
+// arguments are short: copied as they are read, without measuring them first.
+void copy_text(char *dst, uint16_t width, const char *text)
+{
+    size_t i = 0;
+    if (text != nullptr)
+        for (; i + 1 < width && text[i] != '\0'; ++i) dst[i] = text[i];
+    dst[i] = '\0';
+}
+
 // The 16-byte address member at `at` (steps_fit holds the width to 16).
 uint8_t (&address_member(unsigned char *at))[16] { return *reinterpret_cast<uint8_t(*)[16]>(at); }
 
@@ -46,11 +56,9 @@ void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, Taken
         // Only the storing kinds address the record (a walk that only takes may pass none).
         const auto at = [&] { return record + s.offset; };
         switch (s.kind) {
-        case ArgKind::Text: {
-            const char *text = va_arg(ap, const char *);
-            copy_bounded(reinterpret_cast<char *>(at()), s.width, bounded_text(text, s.width - 1u));
+        case ArgKind::Text:
+            copy_text(reinterpret_cast<char *>(at()), s.width, va_arg(ap, const char *));
             break;
-        }
         case ArgKind::Int:
             store_integer(at(), s.width, static_cast<uint64_t>(static_cast<unsigned>(va_arg(ap, int))));
             break;

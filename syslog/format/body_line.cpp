@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 
+#include "syslog/format/message_format.hpp"
 #include "syslog/header/bounded_text.hpp"
 #include "syslog/transport/log_record.hpp"
 
@@ -24,7 +24,7 @@ int append_body_line(char *out, int size, int h, const char *fmt, ...)
     const int room = size - h;  // at least 2: the newline and the NUL
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(out + h, static_cast<size_t>(room - 1), fmt, ap);
+    const int n = format_message(out + h, static_cast<size_t>(room - 1), fmt, ap);
     va_end(ap);
     return end_body_line(out, h, n < 0 ? 0 : std::min(n, room - 2));
 }

@@ -10,90 +10,14 @@
 // field's value for write_template.
 #pragma once
 
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#include <ctime>
 #include <string_view>
 
+#include "syslog/header/template_writer.hpp"
+
 namespace zr {
-
-// Writes texts and numbers into buf (size bytes), cutting at size - 1 and
-// counting the whole length.
-class TemplateWriter {
-public:
-    TemplateWriter(char *buf, size_t size) : buf_(buf), size_(buf ? size : 0) {}
-
-    void text(std::string_view t)
-    {
-        if (size_ > 0 && length_ < size_ - 1)
-            std::memcpy(buf_ + length_, t.data(), std::min(t.size(), size_ - 1 - length_));
-        length_ += t.size();
-    }
-
-    // As "%d" (zero_width 0) or "%0<zero_width>d" writes it.
-    void number(long long v, int zero_width = 0)
-    {
-        const unsigned long long m = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        digits(m, 10, zero_width, v < 0);
-    }
-
-    // As "%0<zero_width>x" writes it.
-    void hex(unsigned long long v, int zero_width) { digits(v, 16, zero_width, false); }
-
-    // "%04d-%02d-%02d %02d:%02d:%02d" of a broken-down time (year + 1900, month + 1).
-    void date_time(const std::tm &t)
-    {
-        number(t.tm_year + 1900LL, 4);
-        text("-");
-        number(t.tm_mon + 1LL, 2);
-        text("-");
-        number(t.tm_mday, 2);
-        text(" ");
-        number(t.tm_hour, 2);
-        text(":");
-        number(t.tm_min, 2);
-        text(":");
-        number(t.tm_sec, 2);
-    }
-
-    // Spaces until the text written since `start` takes `width` columns.
-    void pad_from(size_t start, size_t width)
-    {
-        for (size_t n = length_ - start; n < width; ++n) text(" ");
-    }
-
-    // The whole length so far, cut or not.
-    size_t length() const { return length_; }
-
-    // NUL-terminates the text (cut to size - 1) and returns its whole length.
-    int finish()
-    {
-        if (size_ > 0) buf_[std::min(length_, size_ - 1)] = '\0';
-        return static_cast<int>(length_);
-    }
-
-private:
-    void digits(unsigned long long m, unsigned base, int zero_width, bool negative)
-    {
-        char digits[24];
-        char *end = digits + sizeof digits;
-        char *p = end;
-        do {
-            *--p = "0123456789abcdef"[m % base];
-            m /= base;
-        } while (m != 0);
-        for (int pad = zero_width - (negative ? 1 : 0) - static_cast<int>(end - p); pad > 0; --pad) *--p = '0';
-        if (negative) *--p = '-';
-        text({p, static_cast<size_t>(end - p)});
-    }
-
-    char *buf_;
-    size_t size_;
-    size_t length_ = 0;
-};
 
 // A literal text, then a field (value 0 after the last literal) written in at
 // least `columns` columns.

@@ -3,9 +3,10 @@
 
 #include <sys/time.h>
 
-#include <cstdio>
+#include <string_view>
 
-#include "syslog/header/text_writer.hpp"
+#include "syslog/header/bounded_text.hpp"
+#include "syslog/header/template_writer.hpp"
 #include "zr_syslog_header.h"
 #include "zr_syslog_module.h"
 #include "zr_syslog_platform.h"
@@ -17,6 +18,12 @@ const char *month_abbrev(int tm_mon) { return tm_mon >= 0 && tm_mon < 12 ? month
 
 namespace {
 
+// What "%s" prints for a lookup's text.
+std::string_view printed(const char *s) { return s != nullptr ? s : "(null)"; }
+
+// tm fields plus a constant, wrapping as int arithmetic does.
+int plus(int field, int n) { return static_cast<int>(static_cast<unsigned>(field) + static_cast<unsigned>(n)); }
+
 // Microseconds of the current time: the record carries whole seconds only.
 int current_microseconds()
 {
@@ -25,48 +32,94 @@ int current_microseconds()
     return static_cast<int>(now.tv_usec);
 }
 
-// " %08x <prefix><log type>@<module>: ", the tail every form shares.
-void append_identity_tail(TextWriter &w, const HeaderInput &in)
+// "<pri>"
+void write_priority(TemplateWriter &w, int pri)
 {
-    const zr_log_hdr_t &hdr = in.record->hdr;
-    w.append(" %08x %s%s@%s: ", hdr.log_id, text_or_empty(in.type_prefix), type_int2str(in.log_type),
-             get_module_name_with_id(hdr.sender_app_id, hdr.log_id));
+    w.text("<");
+    w.number(pri);
+    w.text(">");
 }
 
-void append_compact(TextWriter &w, int pri, const HeaderInput &in)
+// "hh:mm:ss" ("%02d:%02d:%02d")
+void write_clock(TemplateWriter &w, const std::tm &t)
 {
-    const zr_log_hdr_t &hdr = in.record->hdr;
-    const std::tm &t = *in.tm;
-    const int id = static_cast<int>((in.compact_id_high << 16) | hdr.vsys_id);
-    w.append("<%d>%s %2d %02d:%02d:%02d %d %08x %s%s@%s: ", pri, month_abbrev(t.tm_mon), t.tm_mday, t.tm_hour,
-             t.tm_min, t.tm_sec, id, hdr.log_id, text_or_empty(in.type_prefix), type_int2str(in.log_type),
-             get_module_name_with_id(hdr.sender_app_id, hdr.log_id));
+    w.number(t.tm_hour, 2);
+    w.text(":");
+    w.number(t.tm_min, 2);
+    w.text(":");
+    w.number(t.tm_sec, 2);
 }
 
-void append_time_and_device(TextWriter &w, int pri, const HeaderInput &in)
+// "Mon dd hh:mm:ss" ("%s %2d %02d:%02d:%02d")
+void write_bsd_time(TemplateWriter &w, const std::tm &t)
 {
-    const std::tm &t = *in.tm;
-    const char *serial = text_or_empty(in.serial_number);
-    const char *tag = text_or_empty(in.device_tag);
-    const char *host = text_or_empty(in.host_name);
-    if (in.header_flags & ZR_HEADER_FLAG_RFC3339) {
-        char zone[8];
-        zone_suffix(t.tm_gmtoff, zone);
-        const int usec = current_microseconds();
-        if (in.short_header) {
-            w.append("<%d>%04d-%02d-%02dT%02d:%02d:%02d.%06d%s %s", pri, t.tm_year + 1900, t.tm_mon + 1,
-                     t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, usec, zone, host);
-        } else {
-            w.append("<%d>%04d-%02d-%02dT%02d:%02d:%02d.%06d%s %s(%s)", pri, t.tm_year + 1900, t.tm_mon + 1,
-                     t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, usec, zone, serial, tag);
-        }
-    } else if (in.short_header) {
-        w.append("<%d>%s %2d %02d:%02d:%02d %s", pri, month_abbrev(t.tm_mon), t.tm_mday, t.tm_hour, t.tm_min,
-                 t.tm_sec, host);
-    } else {
-        w.append("<%d>%s %2d %02d:%02d:%02d %s(%s)", pri, month_abbrev(t.tm_mon), t.tm_mday, t.tm_hour, t.tm_min,
-                 t.tm_sec, serial, tag);
+    w.text(month_abbrev(t.tm_mon));
+    w.text(" ");
+    w.number_in_columns(t.tm_mday, 2);
+    w.text(" ");
+    write_clock(w, t);
+}
+
+// "YYYY-MM-DDThh:mm:ss.uuuuuu<zone>" ("%04d-%02d-%02dT%02d:%02d:%02d.%06d%s")
+void write_rfc3339_time(TemplateWriter &w, const std::tm &t)
+{
+    char zone[8];
+    zone_suffix(t.tm_gmtoff, zone);
+    w.number(plus(t.tm_year, 1900), 4);
+    w.text("-");
+    w.number(plus(t.tm_mon, 1), 2);
+    w.text("-");
+    w.number(t.tm_mday, 2);
+    w.text("T");
+    write_clock(w, t);
+    w.text(".");
+    w.number(current_microseconds(), 6);
+    w.text(zone);
+}
+
+// "<prefix><log type>@<module>: ", after the log id every form prints.
+void write_type_and_module(TemplateWriter &w, const HeaderInput &in)
+{
+    const zr_log_hdr_t &hdr = in.record->hdr;
+    w.text(text_or_empty(in.type_prefix));
+    w.text(printed(type_int2str(in.log_type)));
+    w.text("@");
+    w.text(printed(get_module_name_with_id(hdr.sender_app_id, hdr.log_id)));
+    w.text(": ");
+}
+
+// "<pri>Mon dd hh:mm:ss <id> <log id> <prefix><type>@<module>: "
+void write_compact(TemplateWriter &w, int pri, const HeaderInput &in)
+{
+    const zr_log_hdr_t &hdr = in.record->hdr;
+    write_priority(w, pri);
+    write_bsd_time(w, *in.tm);
+    w.text(" ");
+    w.number(static_cast<int>((in.compact_id_high << 16) | hdr.vsys_id));
+    w.text(" ");
+    w.hex(hdr.log_id, 8);
+    w.text(" ");
+    write_type_and_module(w, in);
+}
+
+// The time and the device: the serial number with the device tag in
+// parentheses, or the host name alone in the short header.
+void write_time_and_device(TemplateWriter &w, int pri, const HeaderInput &in)
+{
+    write_priority(w, pri);
+    if (in.header_flags & ZR_HEADER_FLAG_RFC3339)
+        write_rfc3339_time(w, *in.tm);
+    else
+        write_bsd_time(w, *in.tm);
+    w.text(" ");
+    if (in.short_header) {
+        w.text(text_or_empty(in.host_name));
+        return;
     }
+    w.text(text_or_empty(in.serial_number));
+    w.text("(");
+    w.text(text_or_empty(in.device_tag));
+    w.text(")");
 }
 
 }  // namespace
@@ -74,32 +127,48 @@ void append_time_and_device(TextWriter &w, int pri, const HeaderInput &in)
 void zone_suffix(long gmtoff, char (&buf)[8])
 {
     if (gmtoff == 0) {
-        std::snprintf(buf, sizeof buf, "Z");
+        buf[0] = 'Z';
+        buf[1] = '\0';
         return;
     }
-    const char sign = gmtoff > 0 ? '+' : '-';
     // Kept unsigned so that no offset can overflow when made positive.
     const unsigned long magnitude = gmtoff > 0 ? static_cast<unsigned long>(gmtoff) : 0ul - static_cast<unsigned long>(gmtoff);
-    char text[32];
-    std::snprintf(text, sizeof text, "%c%02lu:%02lu", sign, magnitude / 3600, magnitude % 3600 / 60);
-    copy_field(buf, text);  // an offset of 100 hours or more is cut to the suffix's 8 bytes
+    TemplateWriter w(buf, sizeof buf);  // an offset of 100 hours or more is cut to the suffix's 8 bytes
+    w.text(gmtoff > 0 ? "+" : "-");
+    w.number(static_cast<long long>(magnitude / 3600), 2);
+    w.text(":");
+    w.number(static_cast<long long>(magnitude % 3600 / 60), 2);
+    w.finish();
 }
 
 int write_common_header(char *out, size_t size, const HeaderInput &in)
 {
     if (out == nullptr || in.record == nullptr || in.tm == nullptr) return -1;
-    TextWriter w(out, size);
+    TemplateWriter w(out, size);
     const int pri = static_cast<int>(in.record->hdr.severity + in.facility * 8u);
     if (in.header_style == ZR_HEADER_STYLE_COMPACT) {
-        append_compact(w, pri, in);
-        return w.result();
+        write_compact(w, pri, in);
+    } else {
+        write_time_and_device(w, pri, in);
+        if ((in.header_flags & ZR_HEADER_FLAG_HOST_TAG) && !in.short_header) {
+            w.text("[h:");
+            w.text(text_or_empty(in.host_name));
+            w.text("][p:");
+            w.number(static_cast<int>(in.record->hdr.severity));
+            w.text("]");
+        }
+        w.text(" ");
+        w.hex(in.record->hdr.log_id, 8);
+        w.text(" ");
+        write_type_and_module(w, in);
     }
-    append_time_and_device(w, pri, in);
-    if ((in.header_flags & ZR_HEADER_FLAG_HOST_TAG) && !in.short_header) {
-        w.append("[h:%s][p:%d]", text_or_empty(in.host_name), static_cast<int>(in.record->hdr.severity));
+    // A header that does not fit whole is none: "" and -1.
+    const int n = w.finish();
+    if (size == 0 || static_cast<size_t>(n) >= size) {
+        if (size > 0) out[0] = '\0';
+        return -1;
     }
-    append_identity_tail(w, in);
-    return w.result();
+    return n;
 }
 
 }  // namespace zr

@@ -13,8 +13,16 @@ zr_syslog_log_counter_t *zr_syslog_log_counter = nullptr;
 namespace zr::counters {
 namespace {
 
-zr_syslog_log_counter_t process_total;
-zr_syslog_log_counter_t process_counters[ZR_SYSLOG_LOG_COUNTER_NUM];
+// Every send of every thread adds to these, so they keep cache lines of their
+// own: a hot read-mostly neighbour (the format registry's handle lay beside the
+// total) would otherwise be fetched anew by each send.
+struct alignas(64) OwnLines {
+    zr_syslog_log_counter_t total;
+    zr_syslog_log_counter_t entries[ZR_SYSLOG_LOG_COUNTER_NUM];
+};
+OwnLines process_counts;
+zr_syslog_log_counter_t &process_total = process_counts.total;
+zr_syslog_log_counter_t (&process_counters)[ZR_SYSLOG_LOG_COUNTER_NUM] = process_counts.entries;
 
 // Module ids without counters: the log daemon and module 5.
 bool keeps_no_counters(int module) { return is_log_daemon_module(module) || module == 5; }

@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "syslog/format/message_format.hpp"
+
 namespace zr {
 
 // A text cut at the end of its room is still sent; the daemon's engineer sees why.
@@ -30,7 +32,7 @@ inline int format_daemon_text(int private_len, char *text, int room, const char 
 {
     va_list args;
     va_copy(args, ap);
-    const int n = std::vsnprintf(text, static_cast<size_t>(room), fmt, args);
+    const int n = format_message(text, static_cast<size_t>(room), fmt, args);
     va_end(args);
     return format_callback_result(private_len, n, room, text);
 }

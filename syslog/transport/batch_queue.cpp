@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "syslog/format/message_format.hpp"
 #include "syslog/transport/composer.hpp"
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "zr_syslog_batch.h"
@@ -44,7 +45,7 @@ int format_into(char *area, uint32_t log_id, uint32_t &private_len, const char *
         if (n > static_cast<int>(kMaxTextChars)) n = static_cast<int>(kMaxTextChars);
         return n > 0 && private_len < static_cast<uint32_t>(n) ? n : -1;
     }
-    int n = std::vsnprintf(area, ZR_LOG_TEXT_SIZE, fmt, ap);
+    int n = format_message(area, ZR_LOG_TEXT_SIZE, fmt, ap);
     if (n <= 0) return -1;
     return n > static_cast<int>(kMaxTextChars) ? static_cast<int>(kMaxTextChars) : n;
 }

@@ -1,11 +1,10 @@
 // Record assembly in the thread's send buffer or a caller's buffer. Nothing here allocates.
 #include "syslog/transport/composer.hpp"
 
-#include <climits>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "syslog/format/message_format.hpp"
 #include "syslog/registry/format_callback.hpp"
 #include "zr_syslog_counter.h"
 #include "zr_syslog_platform.h"
@@ -24,38 +23,11 @@ void copy_and_clear_field(char (&dst)[N], const char *src)
     std::memset(dst + i, 0, N - i);
 }
 
-// What vsnprintf makes of a format that prints one text as it is: the first
-// room - 1 characters and a NUL in the area, the text's full length as result.
-int copy_whole_text(char *text, size_t room, const char *src, size_t len)
-{
-    if (len > static_cast<size_t>(INT_MAX)) return -1;  // vsnprintf's EOVERFLOW
-    size_t kept = len < room ? len : room - 1;
-    std::memcpy(text, src, kept);
-    text[kept] = '\0';
-    return static_cast<int>(len);
-}
-
-// The two formats daemons use most, a text without conversions and "%s", are
-// copied directly: the same result as vsnprintf without its set-up cost.
-int format_text(char *text, size_t room, const char *fmt, va_list ap)
-{
-    const char *percent = strchrnul(fmt, '%');
-    if (*percent == '\0') return copy_whole_text(text, room, fmt, static_cast<size_t>(percent - fmt));
-    if (percent == fmt && fmt[1] == 's' && fmt[2] == '\0') {
-        va_list args;
-        va_copy(args, ap);
-        const char *arg = va_arg(args, const char *);
-        va_end(args);
-        if (arg) return copy_whole_text(text, room, arg, std::strlen(arg));
-    }
-    return std::vsnprintf(text, room, fmt, ap);
-}
-
 // The plain text into room bytes, cut (with the warning) to room - 1 characters.
 // The characters in the area; 0 or negative: no text.
 int fill_plain_text(char *text, int room, const char *fmt, va_list ap)
 {
-    int n = format_text(text, static_cast<size_t>(room), fmt, ap);
+    int n = format_message(text, static_cast<size_t>(room), fmt, ap);
     if (n >= room) {
         warn_cut_text(room, text);
         n = room - 1;

@@ -20,7 +20,8 @@ char log_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 int log_fifo = -1;
 int log_localdb_fifo = -1;
-pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
+// Within one cache line: the lock is taken by every send of every thread.
+alignas(64) pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
 
 namespace zr {
 namespace {
@@ -149,17 +150,19 @@ ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
 {
     const bool follows = use == LogFifoUse::follows_path;
     ssize_t r;
-    int err;
+    int err = 0;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
         int fd = log_fifo_ref().load(std::memory_order_relaxed);
         if (follows && g_log_fifo_watch.due(record_time(record))) fd = follow_path(fd, g_log_fifo_os_path);
         r = write_record(fd, record, len);
-        err = errno;
-        if (r < 0 && follows) fd = after_failed_write(fd, err, g_log_fifo_os_path);
+        if (r < 0) {
+            err = errno;
+            if (follows) fd = after_failed_write(fd, err, g_log_fifo_os_path);
+        }
         log_fifo_ref().store(fd, std::memory_order_relaxed);
     }
-    errno = err;
+    if (r < 0) errno = err;  // as the write left it, whatever the unlock did
     return r;
 }
 

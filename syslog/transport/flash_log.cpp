@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "syslog/format/message_format.hpp"
 #include "zr_syslog_flash.h"
 #include "zr_syslog_platform.h"
 
@@ -62,7 +63,7 @@ int append_line(FILE *stream, const char *path, uint32_t log_id, const char *fmt
         return 0;
     }
     const size_t room = kLineRoom - static_cast<size_t>(head) - 1;  // one byte kept for the newline
-    const int n = std::vsnprintf(line + head, room, fmt, ap);
+    const int n = format_message(line + head, room, fmt, ap);
     if (n < 0) return n;
     const size_t text = static_cast<size_t>(n) < room ? static_cast<size_t>(n) : room - 1;
     const size_t len = static_cast<size_t>(head) + text + 1;

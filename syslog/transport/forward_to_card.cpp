@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "syslog/format/message_format.hpp"
 #include "syslog/transport/card_address.hpp"
 #include "syslog/transport/log_record.hpp"
 #include "zr_syslog_forward.h"
@@ -105,7 +106,7 @@ extern "C" void zr_syslog_2_master(uint16_t vsys_id, uint32_t log_id, const char
     char text[kMasterTextSize] = {};
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
+    format_message(text, sizeof text, fmt, ap);
     va_end(ap);
     zr_syslog_2_remote(slot, vsys_id, log_id, 0, text, kMasterTextSize);
 }
@@ -120,7 +121,7 @@ extern "C" int zr_vsyslog_2_master(uint16_t vsys_id, uint32_t log_id, const char
     char text[kMasterVsysTextSize] = {};
     va_list ap;
     va_start(ap, fmt);
-    std::vsnprintf(text, sizeof text, fmt, ap);
+    format_message(text, sizeof text, fmt, ap);
     va_end(ap);
     zr_vsyslog_2_remote(vsys_id, slot, log_id, text, kMasterVsysTextSize);
     return 0;

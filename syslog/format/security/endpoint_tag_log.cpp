@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdarg>
-#include <cstdio>
 #include <utility>
 
 #include "syslog/format/family_registration.hpp"
+#include "syslog/format/message_format.hpp"
 #include "syslog/format/security/endpoint_tag_table.hpp"
 #include "zr_syslog_record.h"
 #include "zr_syslog_vocab.h"
@@ -43,7 +43,7 @@ int format_texts(char *out, size_t room, const char *fmt, ...)
 {
     va_list ap;
     va_start(ap, fmt);
-    const int n = std::vsnprintf(out, room, fmt, ap);
+    const int n = format_message(out, room, fmt, ap);
     va_end(ap);
     return n;
 }
@@ -89,7 +89,7 @@ int endpoint_tag_log_format(uint32_t log_id, char *buf, int size, uint32_t *priv
     } else {
         va_list args;
         va_copy(args, ap);
-        n = std::vsnprintf(text, static_cast<size_t>(room), fmt, args);
+        n = format_message(text, static_cast<size_t>(room), fmt, args);
         va_end(args);
         if (n < 0) return -5;
     }

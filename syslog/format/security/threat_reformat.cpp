@@ -8,6 +8,7 @@
 
 #include "syslog/format/body_line.hpp"
 #include "syslog/format/security/threat_text.hpp"
+#include "syslog/vocab/local_time_cache.hpp"
 #include "zr_syslog_header.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_protocol.h"
@@ -59,7 +60,7 @@ bool prepare(const zr_log_record_t &rec, DstGroup group, Prepared &p)
 {
     const ThreatRecord &t = p.in.threat.record;
     const time_t when = static_cast<time_t>(rec.hdr.timestamp);
-    if (zr_localtime_r(&when, &p.in.time) == nullptr) return false;
+    if (local_time(when, &p.in.time) == nullptr) return false;
     p.in.src = address_text(t.src_family, t.src_addr, AddrRole::source, p.src_v6);
     if (group == DstGroup::first) {
         p.in.dst = address_text(t.dst_family, t.dst_addr, AddrRole::destination, p.dst_v6);

@@ -8,6 +8,7 @@
 #include "syslog/format/traffic/nat_table.hpp"
 #include "syslog/format/traffic/nat_text.hpp"
 #include "syslog/format/traffic/port_block_text.hpp"
+#include "syslog/format/traffic/traffic_format.hpp"
 #include "zr_syslog.h"
 
 namespace zr {
@@ -58,11 +59,10 @@ int nat_log_format(zr_log_format_cb self, char *buf, int size, uint32_t *private
     if (row == nullptr || buf == nullptr || private_len == nullptr || size < kRecord) return -1;
     *private_len = kTrafficRecordSize;
 
-    // Built aside and copied, so the caller's buffer needs no alignment.
-    TrafficRecord rec;
-    std::memset(&rec, 0, sizeof rec);
+    TrafficRecord aside;
+    TrafficRecord &rec = zeroed_traffic_record(buf, aside);
     read_layout(*row->layout, rec, ap);
-    std::memcpy(buf, &rec, sizeof rec);
+    if (&rec == &aside) std::memcpy(buf, &rec, sizeof rec);
 
     // With no room for a text the generator's -1 makes the result fall below the
     // private length, and the send path drops the log.

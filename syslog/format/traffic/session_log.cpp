@@ -89,9 +89,8 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
     if (buf == nullptr || private_len == nullptr || size <= kRecord) return -1;
     *private_len = kTrafficRecordSize;
 
-    // Built aside and copied, so the caller's buffer needs no alignment.
-    TrafficRecord rec;
-    std::memset(&rec, 0, sizeof rec);
+    TrafficRecord aside;
+    TrafficRecord &rec = zeroed_traffic_record(buf, aside);
     if (const SessionLogId *id = find_session_log_id(log_id)) read_layout(*id->layout, id->with_tail, rec, ap);
 
     const SessionForm form = rec.session.policy_type == kZtnaPolicyType ? SessionForm::Ztna : SessionForm::Standard;

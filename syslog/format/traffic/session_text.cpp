@@ -8,6 +8,7 @@
 
 #include "syslog/format/template_text.hpp"
 #include "syslog/format/traffic/session_table.hpp"
+#include "syslog/vocab/local_time_cache.hpp"
 #include "zr_syslog.h"
 
 namespace zr {
@@ -161,7 +162,7 @@ std::tm session_time(int64_t t, const SessionClock *clock)
     const auto when = static_cast<time_t>(t);
     if (clock != nullptr) {
         zr_syslog_adjust_localtime(&out, when, clock->record_tm, static_cast<time_t>(clock->record_time));
-    } else if (zr_localtime_r(&when, &out) == nullptr) {
+    } else if (local_time(when, &out) == nullptr) {
         out = std::tm{};
     }
     return out;

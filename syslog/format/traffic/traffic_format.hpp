@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "syslog/format/body_line.hpp"
@@ -14,15 +15,26 @@ namespace zr {
 // A traffic text never takes more than this, whatever room the buffer has.
 inline constexpr int kTrafficTextMax = 512;
 
-// Copies rec to the start of buf (size bytes, more than the record) and writes
-// the local text behind it with render(char *text, size_t room), which returns
-// the text's whole length, within min(size - record, 512) bytes. Returns the
-// format callback's result.
+// The record a format callback fills, zeroed: in place at the start of buf
+// when buf is aligned for it (the send buffer's text area is), which saves
+// building it aside and copying it over; else `aside`.
+inline TrafficRecord &zeroed_traffic_record(char *buf, TrafficRecord &aside)
+{
+    const bool in_place = reinterpret_cast<uintptr_t>(buf) % alignof(TrafficRecord) == 0;
+    TrafficRecord &rec = in_place ? *reinterpret_cast<TrafficRecord *>(buf) : aside;
+    std::memset(&rec, 0, sizeof rec);
+    return rec;
+}
+
+// Copies rec to the start of buf (size bytes, more than the record), unless it
+// was built there, and writes the local text behind it with render(char *text,
+// size_t room), which returns the text's whole length, within
+// min(size - record, 512) bytes. Returns the format callback's result.
 template <typename Render>
 int put_traffic_record_and_text(const TrafficRecord &rec, char *buf, int size, Render &&render)
 {
     constexpr int kRecord = static_cast<int>(kTrafficRecordSize);
-    std::memcpy(buf, &rec, sizeof rec);
+    if (static_cast<const void *>(&rec) != buf) std::memcpy(buf, &rec, sizeof rec);
     const int room = std::min(size - kRecord, kTrafficTextMax);
     char *text = buf + kRecord;
     // The text is cut to its room, so it always fits.
