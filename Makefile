@@ -13,7 +13,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_r
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all configure test test-asan test-tsan demo bench fuzz install clean log-ids
+.PHONY: all configure test test-asan test-tsan demo bench fuzz fuzz-coverage install clean log-ids
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -52,9 +52,19 @@ bench:
 	cmake --build $(BUILD)-bench -j $(JOBS)
 	ZR_SYSLOG_LOCALEDIR=$(CURDIR)/$(BUILD)-bench/locale $(BUILD)-bench/bench/zr_bench $(BENCH_ARGS)
 
+# The harnesses, and their seed corpora composed by the library ($(BUILD)-fuzz/corpus/<harness>).
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON
-	cmake --build $(BUILD)-fuzz -j $(JOBS)
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzz_all
+	$(BUILD)-fuzz/fuzz/fuzz_seeds $(BUILD)-fuzz/corpus
+
+# Line coverage each harness reaches over its corpus (make fuzz first; CORPUS=<dir> for another).
+CORPUS ?= $(BUILD)-fuzz/corpus
+fuzz-coverage:
+	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz-cov -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON \
+	  -DZR_SYSLOG_FUZZ_COVERAGE=ON
+	cmake --build $(BUILD)-fuzz-cov -j $(JOBS) --target fuzz_all
+	fuzz/coverage.sh $(BUILD)-fuzz-cov $(CORPUS)
 
 # docs/log-ids.md anew from the family tables.
 log-ids: all
@@ -66,4 +76,4 @@ install:
 	DESTDIR="$(if $(DESTDIR),$(abspath $(DESTDIR)))" cmake --install $(BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-asan $(BUILD)-tsan
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz $(BUILD)-fuzz-cov $(BUILD)-asan $(BUILD)-tsan

@@ -1,63 +1,27 @@
 // The reformatters the log daemon calls directly, without the dispatch, for
 // destination keys 5, 11 and 12: the threat reformatter and the partner
 // session reformatter, with a context the daemon built and an output buffer of
-// any size. Input: a Control block, the 112-byte record header, the text area.
+// any size. Input: a Control block, the 112-byte record header, the text area;
+// mutations mostly keep the Control block and the header.
+//
+// Covers: zr_syslog_threat_log_reformat (keys 5, 11 and 12, and any other key),
+// the threat label block, the header block with places, the key=value line
+// with its base64 payload, and zr_syslog_traffic_session_log_reformat_for_orlan.
 #include <cstring>
 
 #include "support/fuzz_setup.hpp"
 
 using namespace zr::fuzz;
 
-namespace {
-
-template <size_t N>
-void put(char (&field)[N], const char *text)
-{
-    std::strncpy(field, text, N - 1);
-    field[N - 1] = '\0';
-}
-
-// What the daemon puts in the context for a direct call.
-zr_reformat_ctx_t daemon_context(const zr_log_record_t *rec, const std::tm &tm, const zr_log_server_cfg_t *server,
-                                 bool with_places)
-{
-    zr_reformat_ctx_t ctx;
-    std::memset(&ctx, 0, sizeof ctx);
-    ctx.record = rec;
-    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
-    ctx.record_tm = tm;
-    ctx.record_time = rec->hdr.timestamp;
-    put(ctx.device_tag, "FW-1");
-    put(ctx.host_name, "fw-edge-01");
-    put(ctx.serial_number, "SN2024A0001");
-    ctx.server = server;
-    if (with_places) {
-        put(ctx.src_country, "CN");
-        put(ctx.src_city, "Beijing");
-        put(ctx.src_city_translated, "Beijing");
-        put(ctx.dst_country, "US");
-        put(ctx.dst_city, "Seattle");
-        put(ctx.dst_city_translated, "Seattle");
-    }
-    return ctx;
-}
-
-std::vector<Registration> direct_registrations()
-{
-    std::vector<Registration> all;
-    for (uint32_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV}) {
-        const std::vector<Registration> some = registrations_for(dest);
-        all.insert(all.end(), some.begin(), some.end());
-    }
-    return all;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     init_library();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max_size, unsigned seed)
+{
+    return mutate_keeping_header(data, size, max_size, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

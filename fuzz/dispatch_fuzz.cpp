@@ -1,7 +1,14 @@
 // The dispatch over an arbitrary stored record: every (log id, server format
 // type) that a module registered a standard-destination reformatter for, plus
 // log ids and format types that none did (the standard form). Input: a Control
-// block, the 112-byte record header, the text area.
+// block, the 112-byte record header, the text area; mutations mostly keep the
+// Control block and the header and change what follows.
+//
+// Covers: zr_fill_standard_log_2_buff and, behind it, every reformatter
+// registered for key 4 (session default, ZTNA, SGCC S5000 and S6000 forms; NAT,
+// DS-Lite, NAT444/NAT664 default and CUCC forms; PBR; the event S5000 and S6000
+// forms; the threat S5000 form), the common, S5000, S6000 and cloudbank
+// headers, and the standard form of the ids without a reformatter.
 #include "support/fuzz_setup.hpp"
 
 using namespace zr::fuzz;
@@ -10,6 +17,11 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     init_library();
     return 0;
+}
+
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max_size, unsigned seed)
+{
+    return mutate_keeping_header(data, size, max_size, seed);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

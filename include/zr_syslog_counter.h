@@ -44,6 +44,10 @@ ZR_API int zr_syslog_log_drop_add(uint32_t log_id);
 ZR_API int zr_syslog_log_counter_show(const void *request, uint8_t *reply, uint32_t capacity);
 /* Zeroes the total and the type counters 0-28. 0. */
 ZR_API int zr_syslog_log_counter_clear(void);
+/* 1 for a counter request that clears, else 0: the test that makes the clear (and only
+ * the clear) an administrative request when the handler below is registered with
+ * zr_ipc_endpoint_on_admin. */
+ZR_API int zr_syslog_log_counter_request_is_clear(const void *request, uint32_t request_len);
 /* IPC handler of the administrative counter request: first byte 1 clears (88-byte
  * zero reply), anything else shows. An empty request or a reply buffer too small
  * answers status -1 and no reply. Returns 0. */

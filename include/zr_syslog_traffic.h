@@ -198,7 +198,10 @@ typedef struct traffic_log_hdr {
     char host[16];              /* 1176: host name of the user */
 } traffic_log_hdr;
 
-/* The text of any stored traffic record, by its subtype. */
+/* The text of any stored traffic record, by its subtype. For subtype 13 the text behind the
+ * record is copied up to its NUL: rec must then be the start of a stored text area whose text
+ * ends in a NUL (as the text termination rule leaves every composed record), not a copy of
+ * the 1192 bytes alone. */
 ZR_API int get_traffic_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
 
 /* The user members of a record, or "-" when empty. */

@@ -2,6 +2,7 @@
 // and year ends.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -157,6 +158,27 @@ TEST(AdjustLocaltime, AgreesWithUtcArithmetic)
             ASSERT_EQ(zr_syslog_adjust_localtime(&out, target, &reference, ref_time), 0);
             EXPECT_EQ(show(out), show(expected));
         }
+    }
+}
+
+// Only the sign of the direction counts, INT_MIN and INT_MAX included, with a
+// negative shift turning it round (found by fuzzing: negating INT_MIN).
+TEST(AdjustLocaltime, DirectionCountsByItsSign)
+{
+    const struct {
+        long seconds;
+        int direction;
+        const char *expected;
+    } cases[] = {
+        {3600, INT_MAX, "2024-05-05 06:05:05"},  {3600, INT_MIN, "2024-05-05 04:05:05"},
+        {-3600, INT_MIN, "2024-05-05 06:05:05"}, {-3600, INT_MAX, "2024-05-05 04:05:05"},
+        {-3600, -7, "2024-05-05 06:05:05"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " in direction " + std::to_string(c.direction));
+        std::tm t = make_tm(2024, 5, 5, 5, 5, 5);
+        ASSERT_EQ(zr_adjustlocaltime(&t, c.seconds, c.direction), 0);
+        EXPECT_EQ(show(t), c.expected);
     }
 }
 

@@ -1,6 +1,11 @@
 #include "support/fuzz_setup.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 
 #include <algorithm>
 #include <cstdio>
@@ -8,6 +13,9 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+// libFuzzer's own mutation (weak: the seed writer links without libFuzzer and never mutates).
+extern "C" __attribute__((weak)) size_t LLVMFuzzerMutate(uint8_t *data, size_t size, size_t max_size);
 
 // Linked with --wrap: every registration of the module init functions passes
 // here on its way to the registry.
@@ -61,6 +69,28 @@ void init_library()
                  registrations_for(ZR_DEST_KV).size());
 }
 
+int open_log_fifo_reader()
+{
+    char path[PATH_MAX];
+    if (zr_platform_path(path, sizeof path, log_fifo_path) < 0 || (mkfifo(path, 0600) != 0 && errno != EEXIST)) {
+        std::perror("log FIFO");
+        std::abort();
+    }
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        std::perror("log FIFO reader");
+        std::abort();
+    }
+    return fd;
+}
+
+void drain(int fd)
+{
+    static char sink[65536];
+    while (read(fd, sink, sizeof sink) > 0) {
+    }
+}
+
 const std::vector<Registration> &registrations() { return registered(); }
 
 std::vector<Registration> registrations_for(uint32_t dest)
@@ -69,6 +99,16 @@ std::vector<Registration> registrations_for(uint32_t dest)
     std::copy_if(registered().begin(), registered().end(), std::back_inserter(out),
                  [dest](const Registration &r) { return r.dest == dest; });
     return out;
+}
+
+std::vector<Registration> direct_registrations()
+{
+    std::vector<Registration> all;
+    for (uint32_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV}) {
+        const std::vector<Registration> some = registrations_for(dest);
+        all.insert(all.end(), some.begin(), some.end());
+    }
+    return all;
 }
 
 std::optional<Control> take_control(std::span<const uint8_t> &data)
@@ -113,6 +153,20 @@ StoredRecord StoredRecord::build(std::span<const uint8_t> data, const Control &c
         std::memset(area, 0, text_bytes);
     else
         for (size_t i = 0; i < text_bytes; ++i) area[i] = text[i % text.size()];
+    return rec;
+}
+
+StoredRecord StoredRecord::copy_of(std::span<const uint8_t> composed)
+{
+    zr_log_hdr_t hdr{};
+    std::memcpy(&hdr, composed.data(), std::min(composed.size(), sizeof hdr));
+    const size_t given = composed.size() > sizeof hdr ? composed.size() - sizeof hdr : 0;
+    const size_t text_bytes = std::min<size_t>({hdr.text_len, ZR_LOG_TEXT_SIZE, given});
+    StoredRecord rec;
+    rec.size_ = sizeof hdr + text_bytes;
+    rec.bytes_.reset(new uint8_t[rec.size_]);
+    std::memcpy(rec.bytes_.get(), &hdr, sizeof hdr);
+    if (text_bytes > 0) std::memcpy(rec.bytes_.get() + sizeof hdr, composed.data() + sizeof hdr, text_bytes);
     return rec;
 }
 
@@ -165,6 +219,70 @@ void check_message(int n, const char *out, size_t size)
 }
 
 std::unique_ptr<char[]> output_buffer(size_t n) { return std::unique_ptr<char[]>(new char[n]); }
+
+size_t mutate_keeping_header(uint8_t *data, size_t size, size_t max_size, unsigned seed)
+{
+    constexpr size_t kFixed = sizeof(Control) + sizeof(zr_log_hdr_t);
+    if (seed % 4 == 0 || size <= kFixed || max_size <= kFixed) return LLVMFuzzerMutate(data, size, max_size);
+    return kFixed + LLVMFuzzerMutate(data + kFixed, size - kFixed, max_size - kFixed);
+}
+
+namespace {
+
+template <size_t N>
+void put(char (&field)[N], const char *text)
+{
+    std::snprintf(field, N, "%s", text);
+}
+
+}  // namespace
+
+zr_reformat_ctx_t daemon_context(const zr_log_record_t *rec, const std::tm &tm, const zr_log_server_cfg_t *server,
+                                 bool with_places)
+{
+    zr_reformat_ctx_t ctx;
+    std::memset(&ctx, 0, sizeof ctx);
+    ctx.record = rec;
+    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
+    ctx.record_tm = tm;
+    ctx.record_time = rec->hdr.timestamp;
+    put(ctx.device_tag, "FW-1");
+    put(ctx.host_name, "fw-edge-01");
+    put(ctx.serial_number, "SN2024A0001");
+    ctx.server = server;
+    if (with_places) {
+        put(ctx.src_country, "CN");
+        put(ctx.src_city, "Beijing");
+        put(ctx.src_city_translated, "Beijing");
+        put(ctx.dst_country, "US");
+        put(ctx.dst_city, "Seattle");
+        put(ctx.dst_city_translated, "Seattle");
+    }
+    return ctx;
+}
+
+void render_stored(const StoredRecord &stored, const Control &control, uint32_t server_format)
+{
+    const zr_log_record_t *rec = stored.get();
+    server_format %= ZR_FORMAT_ZTNA + 1;
+    const zr_log_server_cfg_t server = server_from(control, server_format);
+    const std::tm tm = record_tm(*rec);
+    {
+        const auto out = output_buffer(ZR_MESSAGE_BUF_SIZE);
+        const int n = zr_fill_standard_log_2_buff(ZR_LOG_ID_TYPE(rec->hdr.log_id), rec, out.get(), "SN2024A0001", "",
+                                                  "fw-edge-01", "FW-1", &tm, static_cast<time_t>(rec->hdr.timestamp),
+                                                  &server, short_header(control));
+        check_message(n, out.get(), ZR_MESSAGE_BUF_SIZE);
+    }
+    const size_t out_size = 1 + control.out_size % ZR_MESSAGE_BUF_SIZE;
+    for (const Registration &r : registrations()) {
+        if (r.log_id != rec->hdr.log_id || r.dest == ZR_DEST_STANDARD) continue;
+        zr_reformat_ctx_t ctx = daemon_context(rec, tm, &server, control.pick & 0x4000);
+        const auto out = output_buffer(out_size);
+        const int n = r.cb(&ctx, out.get(), static_cast<int>(out_size), r.dest, ZR_FORMAT_DEFAULT);
+        check_message(n, out.get(), out_size);
+    }
+}
 
 }  // namespace zr::fuzz
 

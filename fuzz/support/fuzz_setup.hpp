@@ -29,10 +29,20 @@ struct Registration {
 // both registries and every module init function; no FIFO for the log daemon).
 void init_library();
 
+// Makes the process log FIFO (log_fifo_path under the root) and opens its
+// reading end without waiting, so the library's lazy open of the writing end
+// succeeds. The reading descriptor; aborts when the FIFO cannot be made.
+int open_log_fifo_reader();
+// Reads and drops everything waiting in a non-blocking descriptor.
+void drain(int fd);
+
 // Every reformat registration made so far, in registration order.
 const std::vector<Registration> &registrations();
 // Those of one destination key.
 std::vector<Registration> registrations_for(uint32_t dest);
+// Those of the keys the log daemon calls directly (5, 11, 12), in that order:
+// what the direct harness's pick indexes.
+std::vector<Registration> direct_registrations();
 
 // Leading bytes of every record input: how to read the rest.
 struct Control {
@@ -66,6 +76,10 @@ public:
     static StoredRecord build(std::span<const uint8_t> data, const Control &control,
                               std::optional<uint32_t> log_id, uint32_t server_format);
 
+    // A record the library composed (header and text area, record_len bytes or
+    // more), cut to 112 + text_len bytes as the log daemon stores it.
+    static StoredRecord copy_of(std::span<const uint8_t> composed);
+
 private:
     std::unique_ptr<uint8_t[]> bytes_;
     size_t size_ = 0;
@@ -91,7 +105,25 @@ std::tm record_tm(const zr_log_record_t &rec);
 // Applies the language bits of the control block.
 void set_languages(const Control &control);
 
+// The custom mutation of the record harnesses: most of the time the Control
+// block and the record header stay as they are and only the private part and
+// the text after them change (libFuzzer's own mutations, on those bytes);
+// otherwise the whole input is mutated. So a well-formed record keeps its
+// header while its fields are fuzzed, and the header still gets fuzzed too.
+size_t mutate_keeping_header(uint8_t *data, size_t size, size_t max_size, unsigned seed);
+
 // An output buffer of exactly n bytes on the heap.
 std::unique_ptr<char[]> output_buffer(size_t n);
+
+// What the log daemon puts in the context when it calls a reformatter itself
+// (destination keys 5, 11 and 12), with or without the places of the addresses.
+zr_reformat_ctx_t daemon_context(const zr_log_record_t *rec, const std::tm &tm, const zr_log_server_cfg_t *server,
+                                 bool with_places);
+
+// Renders a stored record as the log daemon does: the dispatch for the server
+// the control block describes (server format type 0-5), then every reformatter
+// registered for the record's log id under keys 5, 11 and 12, called directly
+// with an output buffer of the control block's size. Every message is checked.
+void render_stored(const StoredRecord &stored, const Control &control, uint32_t server_format);
 
 }  // namespace zr::fuzz

@@ -1,165 +1,79 @@
-// Writes seed inputs for the harnesses: well-formed session, NAT, DS-Lite,
-// port-block, threat, event and PBR records for the servers and destinations
-// that render them, records of the other families (web surfing, fixed security
-// records) for the standard form, and a few IPC requests.
+// Writes the harnesses' seed inputs, composed by the library itself: for every
+// log id of the family tables a well-formed argument list (the format callback
+// harness's input), sent through the process send with the library set up as
+// in the harnesses; the records the composer built become the record inputs
+// of the dispatch, the direct reformatters, the text generators and the send
+// entries, for the server formats and destination keys registered for them.
+// The IPC, parser and time harnesses get well-formed messages, texts and times.
 // Usage: fuzz_seeds <corpus-dir>; writes <dir>/<harness>/seed-*.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "support/argument_lists.hpp"
+#include "support/composed_records.hpp"
+#include "support/fuzz_input.hpp"
 #include "support/fuzz_setup.hpp"
 #include "syslog/platform/ipc_wire.hpp"
+#include "syslog/transport/remote_file_msg.hpp"
 
 namespace {
 
+using namespace zr::fuzz;
 using Bytes = std::vector<uint8_t>;
-using zr::fuzz::Control;
 
-template <typename T>
-void append(Bytes &out, const T &value)
-{
-    const auto *p = reinterpret_cast<const uint8_t *>(&value);
-    out.insert(out.end(), p, p + sizeof value);
-}
+constexpr int64_t kRecordTime = 1734602709;  // 2024-12-19 10:05:09 UTC
 
-template <size_t N>
-void put(char (&field)[N], const char *text)
-{
-    std::strncpy(field, text, N - 1);
-}
+class SeedWriter {
+public:
+    explicit SeedWriter(std::string root) : root_(std::move(root)) { mkdir(root_.c_str(), 0755); }
 
-Bytes session_private()
-{
-    traffic_log_hdr t{};
-    t.src_family = ZR_TRAFFIC_FAMILY_IPV4;
-    const uint32_t src = 0xc0a8010a, dst = 0x0a000005;  // 192.168.1.10, 10.0.0.5
-    std::memcpy(t.src_addr, &src, 4);
-    t.dst_family = ZR_TRAFFIC_FAMILY_IPV4;
-    std::memcpy(t.dst_addr, &dst, 4);
-    t.src_port = 51514;
-    t.dst_port = 443;
-    t.protocol = 6;
-    t.subtype = ZR_TRAFFIC_SUBTYPE_SESSION;
-    t.session.policy_id = 7;
-    t.session.action = 1;
-    t.session.app_id = 3;
-    put(t.session.vr_name, "trust-vr");
-    t.session.rx_bytes = 1200;
-    t.session.tx_bytes = 5400;
-    t.session.rx_packets = 9;
-    t.session.tx_packets = 11;
-    t.session.start_time = 1734602709;
-    t.session.close_time = 1734602769;
-    put(t.session.mac, "001c.5401.0203");
-    put(t.session.end_detail, "tcp fin");
-    put(t.session.src_zone, "trust");
-    put(t.session.dst_zone, "untrust");
-    put(t.session.rule_name, "allow-web");
-    put(t.session.dst_host, "www.example.com");
-    put(t.a3server, "local");
-    put(t.a3user, "alice");
-    put(t.host, "pc-17");
-    Bytes out;
-    append(out, t);
-    return out;
-}
-
-void put_ipv4(uint8_t (&addr)[16], uint32_t host_order) { std::memcpy(addr, &host_order, 4); }
-
-// A destination NAT that also translates the source (families by `ipv6`).
-Bytes nat_private(bool ipv6)
-{
-    traffic_log_hdr t{};
-    const uint8_t family = ipv6 ? ZR_TRAFFIC_FAMILY_IPV6 : ZR_TRAFFIC_FAMILY_IPV4;
-    t.src_family = t.dst_family = t.nat.trans_family = t.nat.st_family = family;
-    if (ipv6) {
-        for (uint8_t *a : {t.src_addr, t.dst_addr, t.nat.trans_addr, t.nat.st_addr}) {
-            a[0] = 0x20;
-            a[1] = 0x01;
-            a[15] = static_cast<uint8_t>(a == t.src_addr ? 1 : 2);
-        }
-    } else {
-        put_ipv4(t.src_addr, 0xc0a8010a);
-        put_ipv4(t.dst_addr, 0x0a000050);
-        put_ipv4(t.nat.trans_addr, 0xcb007105);
-        put_ipv4(t.nat.st_addr, 0xc6336407);
+    void write(const std::string &harness, const Bytes &bytes)
+    {
+        const std::string dir = root_ + "/" + harness;
+        mkdir(dir.c_str(), 0755);
+        const std::string path = dir + "/seed-" + std::to_string(count_[harness]++);
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ok_ = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && ok_;
+        if (f) ok_ = std::fclose(f) == 0 && ok_;
     }
-    t.src_port = 40000;
-    t.dst_port = 80;
-    t.protocol = 6;
-    t.subtype = ZR_TRAFFIC_SUBTYPE_DNAT;
-    t.nat.trans_port = 8080;
-    t.nat.st_port = 9090;
-    t.nat.rule_id = 12;
-    put(t.nat.vr_name, "trust-vr");
-    put(t.nat.in_if, "ge0/1");
-    put(t.nat.out_if, "ge0/2");
-    put(t.nat.src_zone, "trust");
-    put(t.nat.dst_zone, "untrust");
-    put(t.nat.user_mac, "001c-54ab-cdef");
-    put(t.a3server, "radius1");
-    put(t.a3user, "alice");
-    put(t.host, "pc-7");
-    Bytes out;
-    append(out, t);
-    return out;
-}
+    void write(const std::string &harness, const InputWriter &w) { write(harness, w.data()); }
 
-Bytes ds_lite_private()
-{
-    traffic_log_hdr t{};
-    t.src_family = t.dst_family = ZR_TRAFFIC_FAMILY_IPV4;
-    put_ipv4(t.src_addr, 0xc0a8010a);
-    put_ipv4(t.dst_addr, 0x08080808);
-    t.src_port = 5353;
-    t.dst_port = 53;
-    t.protocol = 17;
-    t.subtype = ZR_TRAFFIC_SUBTYPE_DS_LITE;
-    t.ds_lite.tunnel_family = ZR_TRAFFIC_FAMILY_IPV6;
-    t.ds_lite.tunnel_addr[0] = 0x20;
-    t.ds_lite.tunnel_addr[1] = 0x01;
-    t.ds_lite.tunnel_addr[15] = 0x01;
-    t.ds_lite.ds_trans_family = ZR_TRAFFIC_FAMILY_IPV4;
-    t.ds_lite.ds_trans_addr = 0xc6336401;
-    t.ds_lite.ds_trans_port = 30001;
-    Bytes out;
-    append(out, t);
-    return out;
-}
-
-// A NAT444 (or NAT664) session record with its port block.
-Bytes port_block_private(bool nat664, uint16_t event_code)
-{
-    traffic_log_hdr t{};
-    t.src_family = t.dst_family = nat664 ? ZR_TRAFFIC_FAMILY_IPV6 : ZR_TRAFFIC_FAMILY_IPV4;
-    if (nat664) {
-        t.src_addr[0] = t.dst_addr[0] = 0x20;
-        t.src_addr[15] = 0x0a;
-        t.dst_addr[15] = 0x08;
-    } else {
-        put_ipv4(t.src_addr, 0x0a000001);
-        put_ipv4(t.dst_addr, 0x08080808);
+    bool ok() const { return ok_; }
+    size_t total() const
+    {
+        size_t n = 0;
+        for (const auto &[name, k] : count_) n += k;
+        return n;
     }
-    t.src_port = 40000;
-    t.dst_port = 53;
-    t.protocol = 6;
-    t.subtype = ZR_TRAFFIC_SUBTYPE_PORT_BLOCK;
-    t.port_block.trans_family = ZR_TRAFFIC_FAMILY_IPV4;
-    t.port_block.nat_addr = 0xc6336401;
-    t.port_block.block_start = 1024;
-    t.port_block.block_end = 2047;
-    t.port_block.nat_port = 1030;
-    t.port_block.nat444_action = event_code;
-    t.port_block.begin_time = 1734602649;
-    Bytes out;
-    append(out, t);
-    return out;
+
+private:
+    std::string root_;
+    std::map<std::string, size_t> count_;
+    bool ok_ = true;
+};
+
+Control control(uint16_t pick, uint8_t server_format, uint8_t record_format = 0, uint8_t header = 0x10)
+{
+    Control c{};
+    c.pick = pick;
+    c.server_format = server_format;
+    c.record_format = record_format;
+    c.header = header;
+    c.out_size = 4095;
+    c.facility = 23;
+    return c;
 }
 
-Bytes threat_private()
+bool contains(const std::string &s, const char *part) { return s.find(part) != std::string::npos; }
+
+// A daemon's threat record: engine, ports, addresses, zones, a name, a payload.
+Bytes threat_record()
 {
     zr_threat_log_hdr_t t{};
     t.engine = 1;
@@ -181,134 +95,283 @@ Bytes threat_private()
     t.dst_addr[15] = 0x01;
     t.dst2_family = 2;
     std::memcpy(t.dst2_addr, src, 4);
-    put(t.src_zone, "trust");
-    put(t.src_region_name, "lan");
-    put(t.src_region_id, "1");
-    put(t.dst_zone, "untrust");
-    put(t.dst_region_name, "wan");
-    put(t.dst_region_id, "2");
-    put(t.app_name, "HTTP");
-    put(t.threat_name, "SQL injection attempt");
+    std::snprintf(t.src_zone, sizeof t.src_zone, "trust");
+    std::snprintf(t.src_region_name, sizeof t.src_region_name, "lan");
+    std::snprintf(t.dst_zone, sizeof t.dst_zone, "untrust");
+    std::snprintf(t.app_name, sizeof t.app_name, "HTTP");
+    std::snprintf(t.threat_name, sizeof t.threat_name, "SQL injection attempt");
     t.payload_len = 64;
     for (uint32_t i = 0; i < t.payload_len; ++i) t.payload[i] = static_cast<uint8_t>(i * 7);
-    Bytes out;
-    append(out, t);
-    return out;
+    const auto *p = reinterpret_cast<const uint8_t *>(&t);
+    return Bytes(p, p + sizeof t);
 }
 
-Bytes event_private()
+// A text a daemon would pass for this member.
+std::string text_for(const std::string &field, const std::string &note)
 {
-    zr_event_log_hdr_t e{};
-    put(e.field1, "admin");
-    put(e.field2, "192.0.2.10");
-    Bytes out;
-    append(out, e);
-    return out;
+    if (contains(note, "IPv6")) return "2001:db8::10";
+    if (contains(field, "addr") || contains(field, "ip")) return "192.0.2.10";
+    if (contains(field, "mac")) return "001c.5401.0203";
+    if (contains(field, "user")) return "alice";
+    if (contains(field, "url")) return "www.example.com/news";
+    if (field.empty()) return "value";
+    return field;
 }
 
-Bytes pbr_private(uint8_t family)
+// The traffic subtype a family's daemons pass (the text follows it).
+int32_t subtype_of(const std::string &family)
 {
-    traffic_log_hdr t{};
-    t.src_family = t.dst_family = t.pbr.nexthop_family = family;
-    if (family == ZR_TRAFFIC_FAMILY_IPV4) {
-        const uint32_t src = 0x0a010101, dst = 0x0a020202, nexthop = 0x0a090909;
-        std::memcpy(t.src_addr, &src, 4);
-        std::memcpy(t.dst_addr, &dst, 4);
-        std::memcpy(t.pbr.nexthop_addr, &nexthop, 4);
-        put(t.a3user, "alice");
-    } else {
-        t.src_addr[0] = t.dst_addr[0] = t.pbr.nexthop_addr[0] = 0x20;
-        t.src_addr[15] = 1;
-        t.dst_addr[15] = 2;
-        t.pbr.nexthop_addr[15] = 3;
+    if (contains(family, "session")) return ZR_TRAFFIC_SUBTYPE_SESSION;
+    if (contains(family, "PBR")) return ZR_TRAFFIC_SUBTYPE_PBR;
+    if (contains(family, "Web")) return ZR_TRAFFIC_SUBTYPE_WEB_SURFING;
+    return 0;
+}
+
+int32_t int_for(const std::string &family, const std::string &field, size_t index)
+{
+    if (field == "subtype") return subtype_of(family);
+    if (contains(field, "port")) return 443;
+    if (contains(field, "protocol")) return 6;
+    if (contains(field, "action")) return 1;
+    if (contains(field, "policy_type")) return 0;
+    return static_cast<int32_t>(index + 1);
+}
+
+// Well-formed arguments of a list in the harness's input form.
+void write_arguments(InputWriter &w, const ArgumentList &list, const Bytes &threat)
+{
+    for (size_t i = 0; i < list.types.size(); ++i) {
+        const std::string &field = list.fields[i];
+        switch (list.types[i]) {
+        case ArgType::Text: w.text(text_for(field, list.notes[i])); break;
+        case ArgType::Int: w.put(int_for(list.family, field, i)); break;
+        case ArgType::U32: w.put(contains(field, "addr") ? 0xc0a8010au : static_cast<uint32_t>(i + 7)); break;
+        case ArgType::U64: w.put(static_cast<uint64_t>(1000 * (i + 1))); break;
+        case ArgType::I64: w.put(static_cast<int64_t>(kRecordTime + static_cast<int64_t>(i))); break;
+        case ArgType::Wide: w.put(static_cast<uint8_t>(0)).text("wide"); break;
+        case ArgType::ThreatRecord: w.put(static_cast<uint8_t>(1)).bytes(threat); break;
+        }
     }
-    t.src_port = 40000;
-    t.dst_port = 80;
-    t.protocol = 6;
-    t.subtype = ZR_TRAFFIC_SUBTYPE_PBR;
-    t.pbr.app_type = 1;
-    put(t.pbr.in_interface, "ethernet0/1");
-    put(t.pbr.vr_name, "trust-vr");
-    put(t.pbr.pbr_policy, "to-isp-b");
-    t.pbr.pbr_id = 3;
-    put(t.pbr.out_interface, "ethernet0/2");
-    t.pbr.pbr_action = 1;
-    Bytes out;
-    append(out, t);
+    w.put(static_cast<uint8_t>(1)).text("extra");
+}
+
+// The record inputs of the harnesses that read one: Control, then the record.
+Bytes record_input(const Control &c, const std::vector<uint8_t> &record)
+{
+    InputWriter w;
+    w.put(c);
+    zr_log_hdr_t hdr;
+    std::memcpy(&hdr, record.data(), sizeof hdr);
+    const size_t bytes = std::min<size_t>(record.size(), ZR_LOG_HDR_SIZE + hdr.text_len);
+    w.bytes({record.data(), bytes});
+    return w.data();
+}
+
+// Server format types with a key-4 reformatter, by log id.
+std::map<uint32_t, std::set<uint32_t>> registered_formats()
+{
+    std::map<uint32_t, std::set<uint32_t>> out;
+    for (const Registration &r : registrations_for(ZR_DEST_STANDARD)) out[r.log_id].insert(r.format_type);
     return out;
 }
 
-Bytes web_surfing_private()
+// Every log id: its arguments, the record composed from them, and that record
+// for the servers and keys that render it.
+void composed_seeds(SeedWriter &seeds)
 {
-    traffic_log_hdr t{};
-    t.subtype = ZR_TRAFFIC_SUBTYPE_WEB_SURFING;
-    put(t.web_surfing.srcip, "10.1.1.10");
-    put(t.web_surfing.user, "alice");
-    put(t.web_surfing.vr, "trust-vr");
-    put(t.web_surfing.url, "www.example.com/news");
-    put(t.web_surfing.category, "News");
-    put(t.web_surfing.method, "GET");
-    put(t.web_surfing.web_action, "permit");
-    put(t.web_surfing.reason, "allowed");
-    t.web_surfing.text_kind = 1;
-    Bytes out;
-    append(out, t);
-    return out;
+    const Bytes threat = threat_record();
+    const std::map<uint32_t, std::set<uint32_t>> formats = registered_formats();
+    const std::vector<Registration> direct = direct_registrations();
+    const std::vector<ArgumentList> &lists = argument_lists();
+    for (size_t i = 0; i < lists.size(); ++i) {
+        const ArgumentList &list = lists[i];
+        const bool threat_buffer = list.types.empty() && contains(list.family, "Threat");
+        auto found = formats.find(list.log_id);
+        std::set<uint32_t> servers = found != formats.end() ? found->second : std::set<uint32_t>{};
+        const uint8_t render = servers.empty() ? 0 : static_cast<uint8_t>(*servers.rbegin());
+
+        InputWriter args;
+        args.put(control(static_cast<uint16_t>(i), render, threat_buffer ? 2 : 0)).put(kRecordTime);
+        write_arguments(args, list, threat);
+        if (threat_buffer) args.bytes(threat);
+        seeds.write("format_callbacks", args);
+
+        // Compose it as the harness does and keep what the library made.
+        Input in(args.data());
+        in.take<Control>();
+        in.take<int64_t>();
+        const Arguments values(list, in);
+        forget_taken();
+        if (threat_buffer) {
+            std::vector<char> buffer(ZR_THREAT_BUFFER_SIZE);
+            std::memcpy(buffer.data() + ZR_LOG_HDR_SIZE, threat.data(), threat.size());
+            if (vsyslog_threat_with(buffer.data(), 0, list.log_id, values) == 0)
+                take_record({reinterpret_cast<const uint8_t *>(buffer.data()), buffer.size()});
+        } else {
+            send_process(list.log_id, 0, values);
+        }
+        // The headers of this log id for its servers, with device texts.
+        InputWriter headers;
+        headers.put(control(static_cast<uint16_t>(i), render, 0, 0x17)).put(kRecordTime).put(list.log_id);
+        headers.put(static_cast<uint32_t>(i)).text("FW-1").text("fw-edge-01").text("SN2024A0001").text("");
+        headers.text("192.0.2.1").text("logd").bytes(Bytes{0x00, 0x1c, 0x54, 0x01, 0x02, 0x03}).bytes(threat);
+        seeds.write("headers", headers);
+
+        const std::vector<uint8_t> record = taken_record();
+        if (record.size() < ZR_LOG_HDR_SIZE) {
+            std::fprintf(stderr, "fuzz_seeds: log id 0x%x composed nothing\n", list.log_id);
+            continue;
+        }
+
+        servers.insert(0);
+        for (uint32_t server : servers)
+            for (uint8_t header : {0x10, 0x17})
+                seeds.write("dispatch", record_input(control(0x8000, static_cast<uint8_t>(server), 0, header), record));
+        for (size_t k = 0; k < direct.size(); ++k)
+            if (direct[k].log_id == list.log_id)
+                for (uint8_t header : {0x10, 0x47})
+                    seeds.write("direct_reformat", record_input(control(static_cast<uint16_t>(k), 0, 0, header), record));
+
+        zr_log_hdr_t hdr;
+        std::memcpy(&hdr, record.data(), sizeof hdr);
+        if (hdr.private_len == ZR_TRAFFIC_LOG_HDR_SIZE) {
+            InputWriter t;
+            t.put(control(0x8000, 0)).put(list.log_id).text("TCP").text("192.0.2.1").text("192.0.2.2");
+            t.bytes({record.data() + ZR_LOG_HDR_SIZE, std::min<size_t>(hdr.text_len, record.size() - ZR_LOG_HDR_SIZE)});
+            seeds.write("text_generators", t);
+        }
+        // The send entries over the same record: second CPU, standard fill, forwarding it whole.
+        InputWriter scpu;
+        scpu.put(static_cast<uint8_t>(0)).put(list.log_id | 1).put(static_cast<uint16_t>(1)).put(0xa5a5a5a5u);
+        scpu.bytes({record.data(), std::min<size_t>(record.size(), ZR_LOG_HDR_SIZE + hdr.text_len)});
+        seeds.write("send_buffers", scpu);
+        InputWriter encap;
+        encap.put(static_cast<uint8_t>(3)).bytes(record_input(control(0x8000, render, 0), record));
+        seeds.write("send_buffers", encap);
+    }
 }
 
-// A fixed security record: zeros, the kind (or endpoint tag log type) word at
-// stamp_at, one text at text_at.
-Bytes security_private(size_t size, size_t stamp_at, uint32_t stamp, size_t text_at, const char *text)
+void send_seeds(SeedWriter &seeds)
 {
-    Bytes out(size, 0);
-    std::memcpy(out.data() + stamp_at, &stamp, sizeof stamp);
-    std::memcpy(out.data() + text_at, text, std::strlen(text));
-    return out;
+    // Tags inside and beyond the last place; a tagged record of 220 bytes.
+    for (int32_t offset : {0, 216, 34812, 34813, -1}) {
+        InputWriter w;
+        w.put(static_cast<uint8_t>(1)).put(offset).put(static_cast<int32_t>(220)).put(0x11223344u);
+        seeds.write("send_buffers", w);
+    }
+    // A record into a FIFO with room for all of it, and with room for part of it.
+    for (uint16_t leave : {0, 100}) {
+        InputWriter w;
+        w.put(static_cast<uint8_t>(2)).put(leave).put(static_cast<uint16_t>(512)).put(kRecordTime).text("record bytes");
+        seeds.write("send_buffers", w);
+    }
+    // 150 failures in one window, then one 11 seconds later: one summary.
+    {
+        zr_log_hdr_t hdr{};
+        hdr.magic = ZR_LOG_MAGIC;
+        hdr.log_id = 0x44243633;
+        hdr.timestamp = kRecordTime;
+        InputWriter w;
+        w.put(static_cast<uint8_t>(4)).put(static_cast<uint8_t>(1)).put(hdr);
+        for (int32_t offset : {0, 1, 5, 10})
+            w.put(offset).put(static_cast<uint8_t>(40)).put(512u).put(100u);
+        w.put(static_cast<int32_t>(11)).put(static_cast<uint8_t>(0)).put(512u).put(0xffffffffu);
+        seeds.write("send_buffers", w);
+    }
+    // Forwarding: a text, a text of the vsys form, a record, the two master forms.
+    for (uint8_t which = 0; which < 5; ++which) {
+        InputWriter w;
+        w.put(static_cast<uint8_t>(5)).put(which).put(static_cast<uint8_t>(which % 3)).put(static_cast<uint16_t>(3));
+        w.put(0x41040300u).put(static_cast<uint16_t>(25));
+        const char text[] = "forwarded log text";
+        w.bytes({reinterpret_cast<const uint8_t *>(text), sizeof text - 1});
+        seeds.write("send_buffers", w);
+    }
 }
 
-// Control, header, private part, message text, newline, NUL.
-Bytes record_input(Control c, uint32_t log_id, const Bytes &priv, const char *text)
+void ipc_seeds(SeedWriter &seeds)
 {
-    zr_log_hdr_t h{};
-    h.magic = ZR_LOG_MAGIC;
-    h.log_id = log_id;
-    h.timestamp = 1734602709;
-    h.severity = 6;
-    h.private_len = static_cast<uint32_t>(priv.size());
-    put(h.admin_user, "admin");
-    put(h.ip_addr, "192.0.2.1");
-    Bytes body = priv;
-    body.insert(body.end(), text, text + std::strlen(text));
-    body.push_back('\n');
-    body.push_back('\0');
-    h.text_len = static_cast<uint32_t>(body.size());
-    Bytes out;
-    append(out, c);
-    append(out, h);
-    out.insert(out.end(), body.begin(), body.end());
-    return out;
+    // Handlers: counter show and clear, configuration query, debug switches, file fetches.
+    const Bytes show{0, 0x00, 0x10, 0}, clear{0, 0x00, 0x10, 1}, config{1, 0x00, 0x01, 0x18, 0x04, 0x1c, 0x42};
+    seeds.write("ipc_handlers", show);
+    seeds.write("ipc_handlers", clear);
+    seeds.write("ipc_handlers", config);
+    for (const char *path : {"flow tcp", "all", "nat pool", "flow tcp syn extra", ""})
+        for (uint8_t handler : {2, 3}) {
+            InputWriter w;
+            w.put(handler).put(static_cast<uint16_t>(64));
+            zr_debug_msg_hdr_t h{};
+            h.value = 1;
+            w.put(h).bytes({reinterpret_cast<const uint8_t *>(path), std::strlen(path) + 1});
+            seeds.write("ipc_handlers", w);
+        }
+    for (const char *path : {"a.log", "sub/b.log", "@/sub/b.log", "../secret", "link-out", "abs-link-out", "up/secret",
+                             "link-in", "fifo", "sub", "/etc/passwd"}) {
+        zr::RemoteFileMsg msg{};
+        std::snprintf(msg.remote_path, sizeof msg.remote_path, "%s", path);
+        msg.file_offset = std::strcmp(path, "sub/b.log") == 0 ? 3072 : 0;
+        InputWriter w;
+        w.put(static_cast<uint8_t>(4)).put(static_cast<uint16_t>(sizeof msg)).put(msg);
+        seeds.write("ipc_handlers", w);
+    }
+
+    // The endpoint: requests of each handler's type, a one-way message, from
+    // root and from another user; a counter clear from either.
+    for (uint8_t sender : {3, 7})
+        for (uint32_t type : {1u, 2u, 3u, 7u, 211u, 250u}) {
+            InputWriter w;
+            w.put(sender);
+            const zr::ipc::Kind kind = type == 7 || type == 250 ? zr::ipc::Kind::one_way : zr::ipc::Kind::request;
+            w.put(zr::ipc::make_header(kind, type, 0x00190000, 4)).put(type == 1 ? 1u : 0x421c0418u);
+            seeds.write("ipc_endpoint", w);
+        }
+
+    // The client: a well-formed reply, one of another type, none; a fetch of three chunks.
+    for (uint8_t form : {0x0f, 0x07, 0x1f}) {
+        InputWriter w;
+        w.put(static_cast<uint8_t>(0)).put(static_cast<uint16_t>(256)).put(static_cast<uint8_t>(0));
+        w.put(static_cast<uint16_t>(16)).put(form).put(static_cast<int32_t>(0)).put(static_cast<uint16_t>(8));
+        w.bytes(Bytes(8, 0x42));
+        if (form & 16) w.put(static_cast<uint8_t>(0x0f)).put(static_cast<int32_t>(0)).put(static_cast<uint16_t>(0));
+        seeds.write("ipc_client", w);
+    }
+    {
+        InputWriter w;
+        w.put(static_cast<uint8_t>(1)).put(static_cast<uint8_t>(4));
+        for (uint32_t len : {3072u, 3072u, 856u, 0u})
+            w.put(static_cast<uint8_t>(3)).put(len).put(static_cast<int8_t>(0)).put(static_cast<uint16_t>(len)).bytes(
+                Bytes(len, 'f'));
+        seeds.write("ipc_client", w);
+    }
 }
 
-Control control(uint8_t server_format, uint8_t header = 0x10)
+void text_seeds(SeedWriter &seeds)
 {
-    Control c{};
-    c.pick = 0x8000;  // the header's own log id
-    c.server_format = server_format;
-    c.record_format = 1;
-    c.header = header;
-    c.out_size = 4095;
-    c.facility = 23;
-    return c;
-}
+    const struct {
+        uint8_t which;
+        const char *text;
+    } texts[] = {
+        {0, "192.0.2.1"},       {0, "2001:db8::1"},     {0, "::ffff:10.1.2.3"},  {0, "fe80::1%eth0"},
+        {1, "waf=1,platform_type=0x1110300,long_name=ZR WAF,oemid=6"},         {1, "app_id=25,mcp_slot=3"},
+        {1, "vfw=1,vfw_customer_orlan=1"},                                    {2, "ERR"},
+        {2, "DEBUG"},           {2, "traffic"},         {2, "session"},          {2, "dlp"},
+        {2, "beijing"},         {3, ""},                {4, "tz data of 32 bytes, as stored."},
+    };
+    for (const auto &t : texts) {
+        InputWriter w;
+        w.put(t.which).put(static_cast<uint32_t>(16)).put(static_cast<uint32_t>(6)).bytes(
+            {reinterpret_cast<const uint8_t *>(t.text), std::strlen(t.text)});
+        seeds.write("text_parsers", w);
+    }
 
-bool write_seed(const std::string &dir, int n, const Bytes &bytes)
-{
-    mkdir(dir.c_str(), 0755);
-    const std::string path = dir + "/seed-" + std::to_string(n);
-    FILE *f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    return std::fclose(f) == 0 && ok;
+    // Times: a shift across a leap day, a year's end, the adjustment between two instants.
+    for (uint8_t which = 0; which < 3; ++which) {
+        InputWriter w;
+        w.put(which);
+        for (int32_t v : {5, 4, 23, 28, 1, 124, 3, 58, 0}) w.put(v);  // 2024-02-28 23:04:05
+        w.put(static_cast<int64_t>(kRecordTime + 86400)).put(kRecordTime).put(static_cast<int32_t>(1));
+        seeds.write("time_adjust", w);
+    }
 }
 
 }  // namespace
@@ -319,106 +382,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <corpus-dir>\n", argv[0]);
         return 2;
     }
-    const std::string root = argv[1];
-    mkdir(root.c_str(), 0755);
-    const Bytes session = session_private();
-    const Bytes threat = threat_private();
-    const Bytes event = event_private();
-    const Bytes pbr4 = pbr_private(ZR_TRAFFIC_FAMILY_IPV4);
-    const Bytes pbr6 = pbr_private(ZR_TRAFFIC_FAMILY_IPV6);
-    const Bytes web = web_surfing_private();
-    const Bytes none;
-    bool ok = true;
-    int n = 0;
-
-    const std::string dispatch = root + "/dispatch";
-    const struct {
-        uint32_t log_id;
-        uint8_t server_format;
-        const Bytes *priv;
-    } rendered[] = {
-        {0x44243633, 0, &session}, {0x44243640, 1, &session}, {0x44243640, 2, &session},
-        {0x44243657, 5, &session}, {0x446c9401, 1, &threat},  {0x446c9401, 0, &threat},
-        {0x421c0418, 1, &event},   {0x41100a44, 1, &none},    {0x44040607, 2, &none},
-        {0x4234060a, 2, &none},    {0x44243629, 0, &pbr4},    {0x4424362b, 0, &pbr6},
-        {0x44383611, 0, &web},
-    };
-    for (const auto &r : rendered)
-        for (uint8_t header : {0x10, 0x17, 0x4c})
-            ok &= write_seed(dispatch, n++, record_input(control(r.server_format, header), r.log_id, *r.priv, "text"));
-
-    // Address translation: one id of each reformatter's form, the port-block ids
-    // for the default and the CUCC servers.
-    const Bytes nat4 = nat_private(false), nat6 = nat_private(true), ds_lite = ds_lite_private();
-    const struct {
-        uint32_t log_id;
-        const Bytes *priv;
-    } nat_logs[] = {
-        {0x4608362f, &nat4}, {0x4608362d, &nat6}, {0x46083630, &nat4}, {0x46083634, &nat6},
-        {0x4608363e, &nat4}, {0x46083641, &nat6}, {0x4608362b, &ds_lite},
-    };
-    for (const auto &l : nat_logs)
-        for (uint8_t header : {0x10, 0x4c})
-            ok &= write_seed(dispatch, n++, record_input(control(0, header), l.log_id, *l.priv, "nat"));
-    const struct {
-        uint32_t log_id;
-        bool nat664;
-        uint16_t code;
-    } port_blocks[] = {
-        {0x4424360e, false, 1}, {0x44243410, false, 3}, {0x44243611, false, 4}, {0x44243612, false, 5},
-        {0x44243651, true, 6},  {0x44243655, true, 10},
-    };
-    for (const auto &p : port_blocks)
-        for (uint8_t server_format : {0, 3})
-            ok &= write_seed(dispatch, n++,
-                             record_input(control(server_format), p.log_id, port_block_private(p.nat664, p.code), "pb"));
-    ok &= write_seed(dispatch, n++, record_input(control(0), 0x421c0418, {}, "admin logged in"));
-    // The security logs with fixed records render in the standard form: the text behind the record.
-    const struct {
-        uint32_t log_id;
-        Bytes priv;
-    } security[] = {
-        {0x464ce61d, security_private(ZR_DATA_SECURITY_RECORD_SIZE, 0, 2, 21, "alice")},
-        {0x464c761f, security_private(ZR_NBC_RECORD_SIZE, 0, 8, 20, "10.1.1.23")},
-        {0x4688a401, security_private(ZR_SANDBOX_RECORD_SIZE, 0, 0, 32, "invoice.pdf.exe")},
-        {0x44b53401, security_private(ZR_EPP_RECORD_SIZE, 0, 0, 40, "pc-17")},
-        {0x46ad4401, security_private(ZR_ENDPOINT_IDENTIFY_RECORD_SIZE, 0, 0, 32, "bob")},
-        {0x6509c607, security_private(ZR_ENDPOINT_TAG_RECORD_SIZE, ZR_ENDPOINT_TAG_LOG_TYPE_OFFSET, 1, 768, "alice")},
-    };
-    for (const auto &r : security)
-        ok &= write_seed(dispatch, n++, record_input(control(0), r.log_id, r.priv, "security record"));
-
-    const std::string direct = root + "/direct_reformat";
-    for (uint8_t dest : {ZR_DEST_THREAT_BLOCK, ZR_DEST_THREAT_HEADER, ZR_DEST_KV})
-        for (uint8_t header : {0x10, 0x47})
-            ok &= write_seed(direct, n++, record_input(control(dest, header), 0x446c9401, threat, "threat"));
-    for (uint16_t pick : {0, 150, 300}) {
-        Control c = control(0);
-        c.pick = pick;
-        ok &= write_seed(direct, n++, record_input(c, 0x44243633, session, "session"));
-    }
-
-    const std::string handlers = root + "/ipc_handlers";
-    const uint8_t show[] = {0, 0x00, 0x10, 0}, clear[] = {0, 0x00, 0x10, 1},
-                  config[] = {1, 0x00, 0x01, 0x18, 0x04, 0x1c, 0x42};
-    ok &= write_seed(handlers, n++, Bytes(show, show + sizeof show));
-    ok &= write_seed(handlers, n++, Bytes(clear, clear + sizeof clear));
-    ok &= write_seed(handlers, n++, Bytes(config, config + sizeof config));
-
-    const std::string endpoint = root + "/ipc_endpoint";
-    for (uint32_t type : {1u, 2u, 7u}) {
-        Bytes packet{3};
-        zr::ipc::WireHeader h = zr::ipc::make_header(zr::ipc::Kind::request, type, 0x00190000, 4);
-        append(packet, h);
-        const uint32_t body = 0x421c0418;
-        append(packet, body);
-        ok &= write_seed(endpoint, n++, packet);
-    }
-
-    if (!ok) {
+    init_library();
+    take_composed_records();
+    set_record_time(kRecordTime);
+    SeedWriter seeds(argv[1]);
+    composed_seeds(seeds);
+    send_seeds(seeds);
+    ipc_seeds(seeds);
+    text_seeds(seeds);
+    if (!seeds.ok()) {
         std::perror("writing seeds");
         return 1;
     }
-    std::printf("%d seeds in %s\n", n, root.c_str());
+    std::printf("%zu seeds in %s\n", seeds.total(), argv[1]);
     return 0;
 }

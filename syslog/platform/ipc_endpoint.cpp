@@ -6,7 +6,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <string>
 
 namespace zr::ipc {
 namespace {
@@ -25,6 +25,25 @@ bool someone_listens(const sockaddr_un &addr, socklen_t len)
     return false;
 }
 
+// dir and its missing parents, each made with mode 0755 whatever the umask
+// allows beyond it: other users may not place, replace or remove socket files.
+bool make_socket_dir(const char *dir)
+{
+    std::string path(dir);
+    for (size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {
+        const std::string prefix = path.substr(0, at);
+        if (::mkdir(prefix.c_str(), 0755) != 0 && errno != EEXIST) return false;
+        if (at == std::string::npos) break;
+    }
+    struct stat st;
+    if (::stat(dir, &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<Endpoint> Endpoint::bind(zr_ipc_dest_t id)
@@ -35,13 +54,7 @@ std::unique_ptr<Endpoint> Endpoint::bind(zr_ipc_dest_t id)
     if (!socket_address(id, ep->addr_, len)) return nullptr;
 
     char dir[sizeof ep->addr_.sun_path];
-    if (!socket_dir(dir, sizeof dir)) return nullptr;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        errno = ec.value();
-        return nullptr;
-    }
+    if (!socket_dir(dir, sizeof dir) || !make_socket_dir(dir)) return nullptr;
     if (someone_listens(ep->addr_, len)) {
         errno = EADDRINUSE;
         return nullptr;
@@ -60,6 +73,7 @@ std::unique_ptr<Endpoint> Endpoint::bind(zr_ipc_dest_t id)
         return nullptr;
     }
     ep->owner_ = ::getpid();
+    ep->owner_uid_ = ::geteuid();
     ep->dev_ = st.st_dev;
     ep->ino_ = st.st_ino;
 
@@ -80,9 +94,29 @@ Endpoint::~Endpoint()
 void Endpoint::on(uint32_t type, Handler handler)
 {
     if (handler)
-        handlers_[type] = std::move(handler);
+        handlers_[type] = Registration{std::move(handler), false, {}};
     else
         handlers_.erase(type);
+}
+
+void Endpoint::on_administrative(uint32_t type, Handler handler, AdminTest is_administrative)
+{
+    if (handler)
+        handlers_[type] = Registration{std::move(handler), true, std::move(is_administrative)};
+    else
+        handlers_.erase(type);
+}
+
+void Endpoint::on_refusal(RefusalLog log) { refusal_log_ = std::move(log); }
+
+bool Endpoint::may_administer(const Message &msg) const
+{
+    return msg.uid != kUnknownUid && (msg.uid == 0 || msg.uid == owner_uid_);
+}
+
+bool Endpoint::needs_administrator(const Registration &r, const Message &msg) const
+{
+    return r.administrative && (!r.is_administrative || r.is_administrative(msg.body));
 }
 
 void Endpoint::set_listening(bool on)
@@ -107,9 +141,12 @@ void Endpoint::accept_pending()
             set_listening(false);
             return;
         }
-        ucred cred{};
+        // Unreadable credentials name no one (not root, whose uid is the zero a
+        // failed call would leave).
+        ucred cred{0, kUnknownUid, static_cast<gid_t>(-1)};
         socklen_t cred_len = sizeof cred;
-        ::getsockopt(conn.get(), SOL_SOCKET, SO_PEERCRED, &cred, &cred_len);
+        if (::getsockopt(conn.get(), SOL_SOCKET, SO_PEERCRED, &cred, &cred_len) != 0 || cred_len != sizeof cred)
+            cred = {0, kUnknownUid, static_cast<gid_t>(-1)};
         epoll_event ev{};
         ev.events = EPOLLIN;
         ev.data.fd = conn.get();
@@ -191,10 +228,19 @@ bool Endpoint::answer(Message &msg)
     if (!msg.is_request()) return false;
     auto it = handlers_.find(msg.type);
     if (it == handlers_.end()) return reply(msg, -1, {});
+    if (needs_administrator(it->second, msg) && !may_administer(msg)) {
+        const Refusal r{msg.type, msg.sender, msg.pid, msg.uid};
+        if (refusal_log_)
+            refusal_log_(r);
+        else
+            zr_output(5, "IPC: refused request of type %u from pid %d, uid %u: not root or uid %u\n", r.type,
+                      static_cast<int>(r.pid), static_cast<unsigned>(r.uid), static_cast<unsigned>(owner_uid_));
+        return reply(msg, -1, {});
+    }
     static const uint8_t kNoBytes = 0;
     uint32_t reply_len = kMaxBody;
     int32_t status = 0;
-    int rc = it->second(msg.body.empty() ? &kNoBytes : msg.body.data(), static_cast<uint32_t>(msg.body.size()),
+    int rc = it->second.handler(msg.body.empty() ? &kNoBytes : msg.body.data(), static_cast<uint32_t>(msg.body.size()),
                         buffer_.data(), &reply_len, &status);
     if (rc != 0 || reply_len > kMaxBody) return reply(msg, -1, {});
     return reply(msg, status, {buffer_.data(), reply_len});

@@ -34,6 +34,42 @@ extern "C" int zr_ipc_endpoint_on(zr_ipc_endpoint_t *ep, uint32_t type, zr_ipc_h
     return 0;
 }
 
+extern "C" int zr_ipc_endpoint_on_admin(zr_ipc_endpoint_t *ep, uint32_t type, zr_ipc_handler_fn handler,
+                                        zr_ipc_admin_test_fn is_administrative)
+{
+    if (!ep) return -1;
+    try {
+        zr::ipc::Endpoint::AdminTest test;
+        if (is_administrative)
+            test = [is_administrative](std::span<const uint8_t> req) {
+                return is_administrative(req.data(), static_cast<uint32_t>(req.size())) != 0;
+            };
+        ep->ep->on_administrative(type, handler ? zr::ipc::Endpoint::Handler(handler) : zr::ipc::Endpoint::Handler(),
+                                  std::move(test));
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
+extern "C" int zr_ipc_endpoint_on_refusal(zr_ipc_endpoint_t *ep, zr_ipc_refusal_fn log, void *arg)
+{
+    if (!ep) return -1;
+    try {
+        zr::ipc::Endpoint::RefusalLog line;
+        if (log)
+            line = [log, arg](const zr::ipc::Refusal &r) {
+                const zr_ipc_refusal_t refusal{r.type, r.sender, static_cast<int32_t>(r.pid),
+                                               static_cast<uint32_t>(r.uid)};
+                log(arg, &refusal);
+            };
+        ep->ep->on_refusal(std::move(line));
+    } catch (...) {
+        return -1;
+    }
+    return 0;
+}
+
 extern "C" int zr_ipc_endpoint_serve_one(zr_ipc_endpoint_t *ep, int timeout_ms, uint32_t *type, void *buf,
                                          uint32_t *len)
 {

@@ -57,6 +57,11 @@ int zr_syslog_log_counter_show(const void * /*request*/, uint8_t *reply, uint32_
     return 0;
 }
 
+int zr_syslog_log_counter_request_is_clear(const void *request, uint32_t request_len)
+{
+    return request && request_len >= 1 && *static_cast<const uint8_t *>(request) == zr::counters::kClearRequest;
+}
+
 int zr_syslog_log_counter_show_handler(const void *request, uint32_t request_len, void *reply,
                                        uint32_t *reply_len, int32_t *status)
 {
@@ -67,7 +72,7 @@ int zr_syslog_log_counter_show_handler(const void *request, uint32_t request_len
     *status = -1;
     if (!request || request_len < 1 || !reply) return 0;
 
-    if (*static_cast<const uint8_t *>(request) == kClearRequest) {
+    if (zr_syslog_log_counter_request_is_clear(request, request_len)) {
         if (capacity < kEntrySize) return 0;
         zr_syslog_log_counter_clear();
         std::memset(reply, 0, kEntrySize);

@@ -84,6 +84,8 @@ bool normalise_day0(std::tm &t)
 bool shift_local_time(std::tm &t, int64_t seconds, int direction)
 {
     if (direction == 0) return true;
+    // Only the sign of direction counts (negating INT_MIN itself is undefined).
+    direction = direction > 0 ? 1 : -1;
     if (seconds < 0) {
         if (seconds == INT64_MIN) return false;
         seconds = -seconds;
