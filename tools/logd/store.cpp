@@ -15,7 +15,7 @@ namespace {
 
 constexpr const char *kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS records (
-  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  id INTEGER PRIMARY KEY,
   received INTEGER NOT NULL,
   source TEXT NOT NULL,
   log_id INTEGER NOT NULL,
@@ -205,9 +205,12 @@ std::optional<IntakeMark> Store::mark(const std::string &fifo)
     sqlite3_stmt *st = prepare(get_mark_, "SELECT length, hash FROM intake WHERE fifo = ?");
     if (!st) return std::nullopt;
     sqlite3_bind_text(st, 1, fifo.data(), static_cast<int>(fifo.size()), SQLITE_STATIC);
-    if (sqlite3_step(st) != SQLITE_ROW) return std::nullopt;
-    return IntakeMark{fifo, static_cast<uint64_t>(sqlite3_column_int64(st, 0)),
-                      static_cast<uint64_t>(sqlite3_column_int64(st, 1))};
+    std::optional<IntakeMark> m;
+    if (sqlite3_step(st) == SQLITE_ROW)
+        m = IntakeMark{fifo, static_cast<uint64_t>(sqlite3_column_int64(st, 0)),
+                       static_cast<uint64_t>(sqlite3_column_int64(st, 1))};
+    sqlite3_reset(st);  // a statement left on its row would keep its read transaction open
+    return m;
 }
 
 std::optional<int64_t> Store::cursor(const std::string &server)
@@ -215,8 +218,10 @@ std::optional<int64_t> Store::cursor(const std::string &server)
     sqlite3_stmt *st = prepare(get_cursor_, "SELECT last_id FROM cursors WHERE server = ?");
     if (!st) return std::nullopt;
     sqlite3_bind_text(st, 1, server.data(), static_cast<int>(server.size()), SQLITE_STATIC);
-    if (sqlite3_step(st) != SQLITE_ROW) return std::nullopt;
-    return sqlite3_column_int64(st, 0);
+    std::optional<int64_t> id;
+    if (sqlite3_step(st) == SQLITE_ROW) id = sqlite3_column_int64(st, 0);
+    sqlite3_reset(st);  // a statement left on its row would keep its read transaction open
+    return id;
 }
 
 bool Store::set_cursor(const std::string &server, int64_t id)
