@@ -65,6 +65,19 @@ int LogdProcess::stop(int sig)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+int LogdProcess::stop(int sig, const std::function<void()> &pump)
+{
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, sig);
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        pump();
+        sched_yield();
+    }
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 std::optional<std::string> LogdProcess::stats() const
 {
     static thread_local char reply[ZR_IPC_MAX_MESSAGE];

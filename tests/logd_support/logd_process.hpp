@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     bool start();
     // Sends sig and waits for the end: the exit status (or 128 + signal).
     int stop(int sig = SIGTERM);
+    // The same, calling pump (to read receivers) until logd has ended.
+    int stop(int sig, const std::function<void()> &pump);
     bool running() const { return pid_ > 0; }
 
     // logd's counters ("name value" lines), or nullopt when it does not answer.

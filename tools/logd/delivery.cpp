@@ -76,7 +76,10 @@ void Delivery::run()
     };
     auto broken = [&] {  // the link failed: what did not arrive goes again on a new one
         settle();
-        link->close();
+        if (in_flight.empty())
+            link->close();
+        else
+            link->abort();
         in_flight.clear();
         written = confirmed;
         retry_at = Clock::now() + backoff;
@@ -88,6 +91,7 @@ void Delivery::run()
         if (notifier_.stopping()) {
             if (link->is_open()) drain(milliseconds(cfg_.stop_timeout_ms));
             settle();
+            if (!in_flight.empty()) link->abort();  // sent again by the next logd
             break;
         }
         if (!link->is_open()) {

@@ -162,6 +162,15 @@ void Link::close()
     fd_ = -1;
 }
 
+void Link::abort()
+{
+    if (fd_ >= 0) {
+        linger l{1, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    close();
+}
+
 std::unique_ptr<Link> Link::make(const ServerConfig &server)
 {
     if (server.transport == Transport::tcp) return std::make_unique<TcpLink>(server);

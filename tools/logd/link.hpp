@@ -22,6 +22,9 @@ public:
     virtual bool open(std::string *error) = 0;
     bool is_open() const { return fd_ >= 0; }
     void close();
+    // Closes and drops what the receiver has not acknowledged, so that it does not
+    // arrive later as well as on the next connection.
+    void abort();
 
     // Sends one message, waiting while the socket is full unless wake_fd becomes
     // readable (logd is stopping). The stream offset after it in *end. false:
