@@ -65,8 +65,9 @@ public:
     }
 
     // The first q in [from, to) where a header may start: the magic (or its start
-    // at the end of the data) and, when the header is all there, a sound one.
-    size_t next_header(size_t from, size_t to) const
+    // at the end of the data) and, when the header is all there and sound_only, a
+    // sound one.
+    size_t next_header(size_t from, size_t to, bool sound_only = true) const
     {
         for (size_t q = from; q < to; q++) {
             const void *hit = std::memchr(d_.data() + q, kMagic[0], to - q);
@@ -74,7 +75,7 @@ public:
             q = static_cast<size_t>(static_cast<const uint8_t *>(hit) - d_.data());
             if (!magic_at(q)) continue;
             auto len = length_at(q);
-            if (!len || *len != 0) return q;
+            if (!sound_only || !len || *len != 0) return q;
         }
         return to;
     }
@@ -124,7 +125,7 @@ Scan scan_stream(const Framing &f, std::span<const uint8_t> data, bool idle, boo
 
     while (pos < n) {
         if (!s.magic_at(pos)) {
-            refuse(Refusal::bad_magic, s.next_header(pos + 1, n));
+            refuse(Refusal::bad_magic, s.next_header(pos + 1, n, false));
             continue;
         }
         auto len = s.length_at(pos);
