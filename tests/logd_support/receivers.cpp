@@ -37,7 +37,7 @@ int bound_socket(int type, uint16_t port, uint16_t *bound)
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
     *bound = ntohs(a.sin_port);
     if (type == SOCK_DGRAM) {
-        int size = 8 << 20;  // a burst fits while the test is busy elsewhere
+        int size = 64 << 20;  // a burst fits while the test is busy elsewhere
         ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size);
     }
     return fd;
