@@ -124,7 +124,8 @@ void Delivery::run()
         if (batch.empty()) {
             settle();
             if (in_flight.empty())
-                notifier_.wait(generation, std::chrono::hours(1));
+                // With a connection open, look now and then whether the receiver is going.
+                notifier_.wait(generation, link->is_open() ? milliseconds(100) : milliseconds(3600000));
             else
                 notifier_.rest(milliseconds(2));
             continue;
