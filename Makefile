@@ -13,7 +13,7 @@ ASAN_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_r
            UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 TSAN_ENV = TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
-.PHONY: all configure test test-asan test-tsan demo bench fuzz install clean
+.PHONY: all configure test test-asan test-tsan demo bench fuzz install clean log-ids
 
 all: configure
 	cmake --build $(BUILD) -j $(JOBS)
@@ -55,6 +55,10 @@ bench:
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_FUZZ=ON
 	cmake --build $(BUILD)-fuzz -j $(JOBS)
+
+# docs/log-ids.md anew from the family tables.
+log-ids: all
+	cmake --build $(BUILD) --target log_ids_doc
 
 install:
 	cmake -S . -B $(BUILD) -DCMAKE_INSTALL_PREFIX=$(abspath $(PREFIX)) $(CMAKE_FLAGS)

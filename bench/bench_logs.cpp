@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <mutex>
 
 namespace zr::bench {
 
@@ -45,6 +47,15 @@ int send_session()
                      7u, "10.1.1.10", 51515, "lan", "203.0.113.7", 443, "wan", 1, 6, 1, 12u, 3, 0, 0, 0, 0,
                      "trust-vr", 120u, 98u, static_cast<uint64_t>(18432), static_cast<uint64_t>(1048576),
                      "trust", "untrust", start_time, close_time, "aged out", 0, "allow-web");
+}
+
+// A source NAT of a client behind the firewall, as the data path reports it
+// (interfaces, zones, addresses and the user, ports, translated address, rule).
+int send_nat()
+{
+    return zr_syslog(kNatLogId, "NAT: %s %s %s %s %u %s %s %s %u %d %d %d %s %d %u %d %d %s", "ge0/1", "ge0/2",
+                     "trust", "untrust", 0xC0A8010Au, "radius1", "alice", "pc-7", 0xCB00710Au, 51515, 443, 6,
+                     "trust-vr", 3, 0xC6336401u, 20001, 12, "001c-54ab-cdef");
 }
 
 const zr_threat_log_hdr_t &threat_record()
@@ -101,6 +112,16 @@ void capture(int (*send)(), SentRecord &out)
     send();
     std::memcpy(&out.rec, &log_send_buf, sizeof out.rec);
     out.length = zr_log_record_len(out.rec.hdr.text_len);
+}
+
+const SentRecord &record_of(int (*send)())
+{
+    static std::mutex m;
+    static std::map<int (*)(), SentRecord> records;  // nodes stay where they are
+    std::lock_guard<std::mutex> lock(m);
+    auto [it, made] = records.try_emplace(send);
+    if (made) capture(send, it->second);
+    return it->second;
 }
 
 }  // namespace zr::bench

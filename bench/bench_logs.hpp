@@ -1,5 +1,6 @@
 // The logs the benchmarks send and render: a plain 120-byte message, a traffic
-// session end log and a threat log, each sent the way a daemon sends it.
+// session end log, a source NAT log and a threat log, each sent the way a
+// daemon sends it.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ namespace zr::bench {
 
 constexpr uint32_t kPlainLogId = 0x4304023a;    // a plain-text log id: no format callback
 constexpr uint32_t kSessionLogId = 0x44243633;  // long-lifetime session end (layout 3)
+constexpr uint32_t kNatLogId = 0x4608362f;      // source NAT, IPv4 (its own format callback)
 constexpr uint32_t kThreatLogId = 0x54049401;   // threat log carrying its record pointer
 
 // The plain message: 120 printable bytes.
@@ -27,6 +29,7 @@ int format_text(const char *fmt, ...) ZR_PRINTF(1, 2);
 // One log each, through zr_syslog; the result of zr_syslog.
 int send_plain();
 int send_session();
+int send_nat();
 int send_threat();
 
 // The threat record the threat log carries (filled once).
@@ -39,6 +42,8 @@ struct SentRecord {
 };
 // Sends one log with `send` and keeps what was composed.
 void capture(int (*send)(), SentRecord &out);
+// The record `send` composes, taken once from a real send and kept.
+const SentRecord &record_of(int (*send)());
 
 // A write hook that takes every record: zr_syslog then composes but writes
 // nothing. Installed and removed around a benchmark (Setup/Teardown).

@@ -5,109 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <mutex>
-#include <set>
 #include <string>
 
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
 #include "paired.hpp"
+#include "render_floor.hpp"
 
 namespace {
 
+using namespace zr::bench::render;
 using zr::bench::paired;
-using zr::bench::SentRecord;
-
-constexpr const char *kSerial = "SN2024A0001";
-constexpr const char *kTypePrefix = "";
-constexpr const char *kHostName = "fw-edge-1";
-constexpr const char *kDeviceTag = "FW-1";
-
-// What the log daemon hands the dispatch for one stored record and one server
-// of the default format with the standard header.
-struct Stored {
-    SentRecord sent{};
-    uint32_t log_type = 0;
-    std::tm tm{};
-    time_t when = 0;
-
-    explicit Stored(int (*send)())
-    {
-        zr::bench::capture(send, sent);
-        sent.rec.hdr.severity = ZR_LOG_ID_SEVERITY(sent.rec.hdr.log_id);  // as the log daemon stores it
-        log_type = ZR_LOG_ID_TYPE(sent.rec.hdr.log_id);
-        when = static_cast<time_t>(sent.rec.hdr.timestamp);
-        localtime_r(&when, &tm);
-    }
-    int pri() const { return static_cast<int>(sent.rec.hdr.severity + server().facility * 8); }
-    static const zr_log_server_cfg_t &server()
-    {
-        static const zr_log_server_cfg_t s = [] {
-            zr_log_server_cfg_t c{};
-            c.facility = 16;  // local0
-            std::strcpy(c.device_ipv4, "192.0.2.1");
-            c.format_type = ZR_FORMAT_DEFAULT;
-            return c;
-        }();
-        return s;
-    }
-    int dispatch(char *out) const
-    {
-        return zr_fill_standard_log_2_buff(log_type, &sent.rec, out, kSerial, kTypePrefix, kHostName, kDeviceTag, &tm,
-                                           when, &server(), 0);
-    }
-    // The reformat context the log daemon builds to call a reformatter directly.
-    zr_reformat_ctx_t context() const
-    {
-        zr_reformat_ctx_t ctx;
-        std::memset(&ctx, 0, sizeof ctx);
-        ctx.record = &sent.rec;
-        ctx.log_type = log_type;
-        ctx.record_tm = tm;
-        ctx.record_time = when;
-        std::strcpy(ctx.device_tag, kDeviceTag);
-        std::strcpy(ctx.host_name, kHostName);
-        std::strcpy(ctx.serial_number, kSerial);
-        std::strcpy(ctx.type_prefix, kTypePrefix);
-        ctx.server = &server();
-        return ctx;
-    }
-};
-
-// The common header's values for the snprintf floors.
-struct HeaderValues {
-    int pri;
-    const char *month;
-    int mday, hour, min, sec;
-    uint32_t log_id;
-    const char *type_name;
-    const char *module_name;
-    explicit HeaderValues(const Stored &s)
-        : pri(s.pri()), month(month_str[s.tm.tm_mon]), mday(s.tm.tm_mday), hour(s.tm.tm_hour), min(s.tm.tm_min),
-          sec(s.tm.tm_sec), log_id(s.sent.rec.hdr.log_id), type_name(type_int2str(s.log_type)),
-          module_name(get_module_name_with_id(s.sent.rec.hdr.sender_app_id, s.sent.rec.hdr.log_id))
-    {
-    }
-};
-#define ZR_BENCH_HDR_FMT "<%d>%s %2d %02d:%02d:%02d %s(%s) %08x %s%s@%s: "
-#define ZR_BENCH_HDR_ARGS(h) \
-    h.pri, h.month, h.mday, h.hour, h.min, h.sec, kSerial, kDeviceTag, h.log_id, kTypePrefix, h.type_name, h.module_name
-
-thread_local char t_out[ZR_MESSAGE_BUF_SIZE];
-thread_local char t_floor[ZR_MESSAGE_BUF_SIZE];
-
-// A floor only counts when it writes what the library writes.
-void check_floor(const char *what, int lib_n, const char *lib, int floor_n, const char *floor)
-{
-    static std::mutex m;
-    static std::set<std::string> checked;
-    std::lock_guard<std::mutex> lock(m);
-    if (!checked.insert(what).second) return;
-    if (lib_n == floor_n && std::strcmp(lib, floor) == 0) return;
-    zr::bench::env().notes.push_back(std::string(what) + ": the snprintf floor writes another text than the library (" +
-                                     std::to_string(lib_n) + " vs " + std::to_string(floor_n) +
-                                     " bytes)\n  library: " + lib + "\n  floor:   " + floor);
-}
 
 // ---- the standard form: common header and the stored plain text ----
 

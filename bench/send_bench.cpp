@@ -18,33 +18,17 @@
 
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
+#include "floors.hpp"
 #include "paired.hpp"
 
 namespace {
 
+using zr::bench::BareWrite;
 using zr::bench::paired;
+using zr::bench::record_of;
 using zr::bench::SentRecord;
 
-// The records zr_syslog composes for each log, taken once from a real send, so
-// the floor writes exactly the same bytes to the same FIFO.
-const SentRecord &record_of(int (*send)())
-{
-    static std::mutex m;
-    static SentRecord plain{}, session{}, threat{};
-    SentRecord &r = send == zr::bench::send_plain ? plain : send == zr::bench::send_session ? session : threat;
-    std::lock_guard<std::mutex> lock(m);
-    if (r.length == 0) zr::bench::capture(send, r);
-    return r;
-}
-
 // ---- the contenders, each a callable returning < 0 on a failed send ----
-
-struct BareWrite {
-    const SentRecord *pre;
-    int fd = zr::bench::env().fifo_writer;
-    explicit BareWrite(int (*send)()) : pre(&record_of(send)) {}
-    int operator()() const { return write(fd, &pre->rec, pre->length) == static_cast<ssize_t>(pre->length) ? 0 : -1; }
-};
 
 // Formatting the message into the record, then the bare write.
 struct SnprintfWrite {

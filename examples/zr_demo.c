@@ -7,7 +7,6 @@
  * flash file. */
 #include <errno.h>
 #include <fcntl.h>
-#include <poll.h>
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -16,17 +15,19 @@
 #include <unistd.h>
 
 #include "demo_cards.h"
+#include "demo_families.h"
+#include "demo_readback.h"
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
-#define DEMO_EVENT_ID 0x421c0418u
+#define DEMO_EVENT_ID 0x421c0420u  /* an event log without a format callback */
 #define DEMO_THREAT_PLAIN_ID 0x460c9412u /* no format callback: record in the caller's buffer */
 #define DEMO_THREAT_CB_ID 0x54049401u    /* the record pointer is the tenth argument */
 #define DEMO_SESSION_ID 0x44243640u      /* IPv4 session start with the user */
 #define DEMO_ZTNA_SESSION_ID 0x4424365bu /* the same for ZTNA receivers */
 #define DEMO_SENDS 10
 #define DEMO_BATCH 3
-#define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1) /* the sends, the batch, one debug log */
+#define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1 + DEMO_SECURITY_LOGS) /* the sends, the batch, one debug log, the families */
 
 /* ---- output: a heading per step ---- */
 
@@ -84,23 +85,6 @@ struct reader {
     zr_log_record_t *stored[DEMO_RECORDS]; /* what the log daemon would store */
 };
 
-/* Reads exactly len bytes, waiting up to 5 s for each part. */
-static int read_full(int fd, void *buf, size_t len)
-{
-    size_t got = 0;
-    while (got < len) {
-        ssize_t r = read(fd, (char *)buf + got, len - got);
-        if (r > 0) {
-            got += (size_t)r;
-            continue;
-        }
-        if (r < 0 && errno != EAGAIN && errno != EINTR) return -1;
-        struct pollfd p = {fd, POLLIN, 0};
-        if (poll(&p, 1, 5000) <= 0) return -1;
-    }
-    return 0;
-}
-
 static void print_record(int number, const zr_log_record_t *rec)
 {
     const zr_log_hdr_t *h = &rec->hdr;
@@ -135,13 +119,7 @@ static void *reader_main(void *arg)
         return NULL;
     }
     while (rd->read_count < rd->expected) {
-        if (read_full(rd->fd, &rec.hdr, sizeof rec.hdr) != 0) break;
-        if (rec.hdr.magic != ZR_LOG_MAGIC || rec.hdr.text_len == 0 || rec.hdr.text_len > ZR_LOG_TEXT_SIZE ||
-            rec.hdr.private_len >= rec.hdr.text_len) {
-            fprintf(stderr, "zr_demo: malformed record on the FIFO\n");
-            break;
-        }
-        if (read_full(rd->fd, rec.text, zr_log_record_len(rec.hdr.text_len) - ZR_LOG_HDR_SIZE) != 0) break;
+        if (demo_read_record(rd->fd, &rec) != 0) break;
         rd->stored[rd->read_count] = malloc(sizeof rec);
         if (rd->stored[rd->read_count]) memcpy(rd->stored[rd->read_count], &rec, sizeof rec);
         rd->read_count++;
@@ -198,16 +176,6 @@ static const struct destination destinations[] = {
     {"threat header (key 11)", BY_DESTINATION_KEY, ZR_DEST_THREAT_HEADER, ZR_FORMAT_DEFAULT},
     {"key=value (key 12)", BY_DESTINATION_KEY, ZR_DEST_KV, ZR_FORMAT_DEFAULT},
 };
-
-static void demo_server(zr_log_server_cfg_t *server, uint16_t format_type)
-{
-    static const uint8_t mac[6] = {0x00, 0x1c, 0x54, 0xab, 0xcd, 0xef};
-    memset(server, 0, sizeof *server);
-    server->facility = 23;
-    server->format_type = format_type;
-    snprintf(server->device_ipv4, sizeof server->device_ipv4, "%s", "192.0.2.1");
-    memcpy(server->device_mac, mac, sizeof mac);
-}
 
 /* One message for one destination: its length, or -1/0 when nothing goes there. The
  * log daemon stamps the configured severity, then renders through the standard fill. */
@@ -385,6 +353,9 @@ int main(void)
         return 1;
     }
 
+    step("Security logs with fixed records: one of each family, the fields of the record it sent");
+    int security_sent = demo_security_records();
+
     step("Send one log through each send entry, while a reader takes them off the FIFO");
 
     results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
@@ -422,16 +393,22 @@ int main(void)
         rendered += render_stored(i + 1, rd.stored[i]);
         free(rd.stored[i]);
     }
+    step("Event, PBR and web surfing logs, read back and rendered for the servers that take them");
+    cards_ok &= demo_event_pbr_web_logs() == 0;
+    step("Address translation logs: read back, rendered locally, for a default and a CUCC server");
+    cards_ok &= demo_nat() == 0;
+
     step("A line written to the flash log file");
     cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
 
     step("Summary");
-    printf("logs sent %d, debug logs %d, batched %d, records read %d, remote messages rendered %d\n", sent,
-           debug_sent, batched, rd.read_count, rendered);
+    printf("logs sent %d, security records %d, debug logs %d, batched %d, records read %d, remote messages "
+           "rendered %d\n",
+           sent, security_sent, debug_sent, batched, rd.read_count, rendered);
     zr_syslog_release();
     remove_root();
-    return rd.read_count == sent + debug_sent + batched && sent == DEMO_SENDS && debug_sent && batched == DEMO_BATCH &&
-                   cards_ok
+    return rd.read_count == sent + debug_sent + batched + security_sent && sent == DEMO_SENDS && debug_sent &&
+                   batched == DEMO_BATCH && security_sent == DEMO_SECURITY_LOGS && cards_ok
                ? 0
                : 1;
 }

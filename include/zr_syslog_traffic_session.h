@@ -1,5 +1,5 @@
-/* Traffic logs: the 1192-byte traffic log header shared by every traffic family, the
- * session view of it, the session format callback, text generators and reformatters. */
+/* Traffic session logs: the session format callback, text generators and reformatters
+ * (the session view of the traffic log header is in zr_syslog_traffic.h). */
 #ifndef ZR_SYSLOG_TRAFFIC_SESSION_H
 #define ZR_SYSLOG_TRAFFIC_SESSION_H
 
@@ -7,77 +7,9 @@
 #include <stdint.h>
 
 #include "zr_syslog_registry.h"
+#include "zr_syslog_traffic.h"
 
 ZR_BEGIN_DECLS
-
-#define ZR_TRAFFIC_LOG_HDR_SIZE 1192u
-#define ZR_TRAFFIC_FAMILY_IPV4 2u
-#define ZR_TRAFFIC_FAMILY_IPV6 10u
-
-/* Traffic subtypes (the subtype member) that name a text generator. */
-#define ZR_TRAFFIC_SUBTYPE_SESSION 1u
-#define ZR_TRAFFIC_SUBTYPE_WEB_SURFING 5u
-#define ZR_TRAFFIC_SUBTYPE_PBR 11u
-#define ZR_TRAFFIC_SUBTYPE_STORED_TEXT 13u
-
-/* The session members of a traffic log header, bytes 56 to 1079. */
-typedef struct zr_traffic_session_view {
-    uint32_t policy_id;         /* 56 */
-    uint16_t action;            /* 60: action code */
-    uint16_t app_id;            /* 62: named by zr_app_type2name */
-    uint32_t aux_value;         /* 64: carried, never printed */
-    char src_label[32];         /* 68: printed after the source port */
-    char vr_name[32];           /* 100: virtual router */
-    uint32_t aux_id;            /* 132: carried, never printed */
-    uint64_t rx_bytes;          /* 136 */
-    uint64_t tx_bytes;          /* 144 */
-    uint64_t rx_packets;        /* 152 */
-    uint64_t tx_packets;        /* 160 */
-    int64_t start_time;         /* 168: seconds since the epoch */
-    int64_t close_time;         /* 176 */
-    char mac[16];               /* 184: MAC address text */
-    char end_detail[256];       /* 200: printed last in the end texts */
-    char dst_label[32];         /* 456: printed after the destination port */
-    char src_zone[32];          /* 488 */
-    char dst_zone[32];          /* 520 */
-    char acl_profile[32];       /* 552 */
-    uint8_t acl_sequence;       /* 584 */
-    uint8_t policy_type;        /* 585: 2 selects the ZTNA texts */
-    char rule_name[96];         /* 586 */
-    char src_region_id[4];      /* 682 */
-    char src_region_name[64];   /* 686 */
-    char dst_region_id[4];      /* 750 */
-    char dst_region_name[64];   /* 754 */
-    char dst_host[256];         /* 818 */
-    uint8_t reserved[6];        /* 1074 */
-} zr_traffic_session_view_t;
-
-/* The private part of every traffic log, host byte order. Every family shares the
- * addressing prefix (bytes 0 to 55, subtype at 54 names the family) and, except web
- * surfing, the user members at the end; the bytes between are the family's own view.
- * IPv4 addresses are a u32 (first octet most significant) in the first 4 bytes of an
- * address member, IPv6 addresses 16 bytes in network order. Texts are NUL-terminated
- * within their width when this library made the record. */
-typedef struct traffic_log_hdr {
-    uint8_t src_family;         /* 0: ZR_TRAFFIC_FAMILY_IPV4 or _IPV6 */
-    uint8_t reserved_1[7];
-    uint8_t src_addr[16];       /* 8 */
-    uint8_t dst_family;         /* 24 */
-    uint8_t reserved_25[7];
-    uint8_t dst_addr[16];       /* 32 */
-    uint16_t src_port;          /* 48 */
-    uint16_t dst_port;          /* 50 */
-    uint8_t protocol;           /* 52: IP protocol number */
-    uint8_t icmp_type;          /* 53: ICMP type current when the log was formatted */
-    uint16_t subtype;           /* 54: traffic subtype */
-    union {
-        zr_traffic_session_view_t session; /* subtype 1 */
-        uint8_t view[1024];                /* the other families' views */
-    };
-    char a3server[32];          /* 1080: authentication server of the user */
-    char a3user[64];            /* 1112: user name */
-    char host[16];              /* 1176: host name of the user */
-} traffic_log_hdr;
 
 /* Format callback of the 28 session log ids: writes the record and the session text. */
 ZR_API int zr_syslog_traffic_session_log_format(uint32_t log_id, char *buf, int size,
@@ -91,17 +23,10 @@ ZR_API int logd_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_l
                                                 char *buf, int size);
 ZR_API int logd_ztna_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec,
                                                      char *buf, int size);
-/* The text of any stored traffic record, by its subtype. */
-ZR_API int get_traffic_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
 /* The ACL-profile text; returns the formatter's result (may exceed size - 1). */
 ZR_API int get_acl_profile_log_msg_str(const char *protocol_name, char *buf, int size,
                                        const char *src_text, const char *dst_text,
                                        const traffic_log_hdr *rec, const char *action_text);
-
-/* The user members of a record, or "-" when empty. */
-ZR_API const char *get_a3user(const traffic_log_hdr *rec);
-ZR_API const char *get_a3server(const traffic_log_hdr *rec);
-ZR_API const char *get_host(const traffic_log_hdr *rec);
 
 /* Reformat callbacks of the session logs. */
 ZR_API int zr_syslog_traffic_session_log_reformat(zr_reformat_ctx_t *ctx, char *out, int size,

@@ -19,7 +19,7 @@ using zr::test::SendEnv;
 using zr::test::total_drops;
 using zr::test::total_sends;
 
-constexpr uint32_t kEventId = 0x421c0418;
+constexpr uint32_t kEventId = 0x421c0420;  // an event log without a format callback
 constexpr uint32_t kPrivateId = 0x421c04f7;  // a test format callback writes a private part for it
 
 int enqueue(uint16_t vsys, uint32_t log_id, const char *fmt, ...) ZR_PRINTF(3, 4);

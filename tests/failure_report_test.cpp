@@ -16,7 +16,7 @@ namespace {
 using zr::test::ManualClock;
 using zr::test::SendEnv;
 
-constexpr uint32_t kEventId = 0x421c0418;
+constexpr uint32_t kEventId = 0x421c0420;  // an event log without a format callback
 constexpr zr_ipc_dest_t kLogDaemon = 4;
 constexpr uint32_t kSummaryType = 7;
 

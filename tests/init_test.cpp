@@ -143,7 +143,7 @@ TEST(Init, DataPlaneInstanceCallsItsCounterInitialiser)
 
     // A record sent by the instance arrives on its own FIFO.
     zr::test::FifoReader reader(env.root.at("/etc/logfifo_3"));
-    EXPECT_GT(zr_syslog(0x421c0418, "instance"), 0);
+    EXPECT_GT(zr_syslog(0x421c0420, "instance"), 0);
     auto rec = reader.next();
     ASSERT_TRUE(rec) << reader.error();
     EXPECT_EQ(rec->text, "instance\n");

@@ -19,7 +19,7 @@ using zr::test::SendEnv;
 using zr::test::total_drops;
 using zr::test::total_sends;
 
-constexpr uint32_t kEventId = 0x421c0418;  // module 2, type 0 (Event)
+constexpr uint32_t kEventId = 0x421c0420;  // module 2, type 0 (Event), plain text: no format callback
 
 int send_plain(uint32_t id, const char *text) { return zr_syslog(id, "%s", text); }
 

@@ -13,7 +13,7 @@ namespace {
 
 using zr::test::SendEnv;
 
-constexpr uint32_t kEventId = 0x421c0418;
+constexpr uint32_t kEventId = 0x421c0420;  // an event log without a format callback
 
 struct Seen {
     std::vector<uint8_t> record;

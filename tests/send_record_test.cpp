@@ -46,14 +46,14 @@ TEST(BufWrite, LazilyOpenedFifoServesAgainWhenItsReaderReturns)
 {
     SendEnv env;
     ASSERT_EQ(zr_syslog_release(), 0);
-    ASSERT_GT(zr_syslog_test(0x421c0418, "opens write-only"), 0);
+    ASSERT_GT(zr_syslog_test(0x421c0420, "opens write-only"), 0);
     ASSERT_TRUE(env.reader->next());
     const int fd = log_fifo;
 
     static zr_log_record_t rec;
     std::memset(&rec, 0, sizeof rec);
     rec.hdr.magic = ZR_LOG_MAGIC;
-    ASSERT_EQ(vsyslog_hdr_init(&rec.hdr, 0, 0x421c0418, 4), 0);
+    ASSERT_EQ(vsyslog_hdr_init(&rec.hdr, 0, 0x421c0420, 4), 0);
     std::memcpy(rec.text, "again", 5);
     rec.hdr.text_len = zr_log_text_terminate(rec.text, 5);
     const uint32_t len = zr_log_record_len(rec.hdr.text_len);
@@ -73,11 +73,11 @@ TEST(TestSend, PlainRecordWithoutCountersOrCallbacks)
     SendEnv env;
     log_format_type = 3;  // not stamped by the test send
     zr::test::ManualClock::now = 1234567;
-    int r = zr_syslog_test(0x421c0418, "probe %d", 5);
+    int r = zr_syslog_test(0x421c0420, "probe %d", 5);
     auto rec = env.reader->next();
     ASSERT_TRUE(rec) << env.reader->error();
     EXPECT_EQ(r, static_cast<int>(rec->wire_len));
-    EXPECT_EQ(rec->hdr.log_id, 0x421c0418u);
+    EXPECT_EQ(rec->hdr.log_id, 0x421c0420u);
     EXPECT_EQ(rec->hdr.vsys_id, 0);
     EXPECT_EQ(rec->hdr.format_type, 0u);
     EXPECT_EQ(rec->hdr.timestamp, 1234567);
@@ -85,7 +85,7 @@ TEST(TestSend, PlainRecordWithoutCountersOrCallbacks)
     EXPECT_EQ(rec->text, "probe 5\n");
     EXPECT_EQ(zr::test::total_sends(), 0u);
 
-    EXPECT_EQ(zr_syslog_test(0x421c0418, "%s", ""), -1);
+    EXPECT_EQ(zr_syslog_test(0x421c0420, "%s", ""), -1);
     EXPECT_EQ(zr::test::total_drops(), 0u);
 }
 
@@ -93,13 +93,13 @@ TEST(TestSend, OpensTheFifoLazilyAndPrintsItsOwnOpenError)
 {
     SendEnv env;
     ASSERT_EQ(zr_syslog_release(), 0);
-    EXPECT_GT(zr_syslog_test(0x421c0418, "reopened"), 0);
+    EXPECT_GT(zr_syslog_test(0x421c0420, "reopened"), 0);
     ASSERT_TRUE(env.reader->next());
 
     ASSERT_EQ(zr_syslog_release(), 0);
     ASSERT_EQ(unlink(env.root.at("/etc/logfifo").c_str()), 0);
     testing::internal::CaptureStdout();
-    EXPECT_EQ(zr_syslog_test(0x421c0418, "no fifo"), -1);
+    EXPECT_EQ(zr_syslog_test(0x421c0420, "no fifo"), -1);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               std::string("SYSLOG: cannot open fifo in vsyslog test va, errno: 2, errstr: ") + std::strerror(ENOENT) +
                   "\n");

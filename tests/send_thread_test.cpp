@@ -20,7 +20,7 @@ namespace {
 using zr::test::FifoReader;
 using zr::test::SendEnv;
 
-constexpr uint32_t kEventId = 0x421c0418;
+constexpr uint32_t kEventId = 0x421c0420;  // an event log without a format callback
 
 TEST(ThreadFifo, OwnFifoCarriesTheThreadsRecordsUncounted)
 {

@@ -23,9 +23,10 @@ std::vector<Registration> &registered()
     return all;
 }
 
-constexpr uint32_t kTrafficView = 1192;
-constexpr uint32_t kThreatView = 3632;
-constexpr uint32_t kEventView = 128;
+// The private part sizes the length bits can set (index 0: the header's own):
+// traffic, threat, event, then the fixed security records (data security and
+// NBC, sandbox, EPP, endpoint identification, endpoint tag).
+constexpr uint32_t kViews[] = {0, 1192, 3632, 128, 3004, 926, 176, 729, 1348};
 
 void make_root()
 {
@@ -89,12 +90,8 @@ StoredRecord StoredRecord::build(std::span<const uint8_t> data, const Control &c
 
     if (log_id) hdr.log_id = *log_id;
     if (control.lengths & 1) hdr.text_len = static_cast<uint32_t>(std::min<size_t>(text.size(), ZR_LOG_TEXT_SIZE));
-    switch ((control.lengths >> 1) & 3) {
-    case 1: hdr.private_len = kTrafficView; break;
-    case 2: hdr.private_len = kThreatView; break;
-    case 3: hdr.private_len = kEventView; break;
-    default: break;
-    }
+    const unsigned view = (control.lengths >> 1) & 15;
+    if (view != 0 && view < std::size(kViews)) hdr.private_len = kViews[view];
     switch (control.record_format % 3) {
     case 1: hdr.format_type = 0; break;
     case 2: hdr.format_type = server_format; break;

@@ -40,8 +40,10 @@ struct Control {
                             // set: the header's own log id
     uint8_t server_format;  // 0-5: that server format type; above: the registration's own
     uint8_t record_format;  // 0: the header's; 1: 0; 2: the server's
-    uint8_t lengths;        // bit 0: text_len = the text bytes given; bits 1-2: private_len
-                            // 0 the header's, 1 traffic (1192), 2 threat (3632), 3 event (128)
+    uint8_t lengths;        // bit 0: text_len = the text bytes given; bits 1-4: private_len
+                            // 0 the header's, 1 traffic (1192), 2 threat (3632), 3 event (128),
+                            // 4 data security and NBC (3004), 5 sandbox (926), 6 EPP (176),
+                            // 7 endpoint identification (729), 8 endpoint tag (1348), above the header's
     uint8_t header;         // bit 0: compact header; bits 1-2: header_flags; bit 3: short header;
                             // bit 4: standard_form; bits 5-6: _system_language; bit 7: _ui_language
     uint16_t out_size;      // direct callers: size of the output buffer (1 + value)

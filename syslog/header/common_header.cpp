@@ -12,9 +12,10 @@
 #include "zr_syslog_vocab.h"
 
 namespace zr {
-namespace {
 
 const char *month_abbrev(int tm_mon) { return tm_mon >= 0 && tm_mon < 12 ? month_str[tm_mon] : "UNKNOWN"; }
+
+namespace {
 
 // Microseconds of the current time: the record carries whole seconds only.
 int current_microseconds()

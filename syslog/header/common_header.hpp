@@ -27,6 +27,9 @@ struct HeaderInput {
 // Writes the header into out (size bytes). Its length, or -1 when it does not fit.
 int write_common_header(char *out, size_t size, const HeaderInput &in);
 
+// The month abbreviation of a broken-down month (0 to 11), "UNKNOWN" outside them.
+const char *month_abbrev(int tm_mon);
+
 // "+hh:mm", "-hh:mm" or "Z" for seconds east of UTC, into an 8-byte buffer.
 void zone_suffix(long gmtoff, char (&buf)[8]);
 

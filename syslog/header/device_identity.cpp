@@ -1,5 +1,4 @@
 // How the customer headers name the device: vendor name, company prefix, MAC text.
-#include <cstdio>
 #include <cstring>
 
 #include "syslog/header/text_writer.hpp"
@@ -38,8 +37,14 @@ ZR_API const char *zr_syslog_mac_2_str(const uint8_t *mac)
 {
     std::memset(zr::mac_text, 0, sizeof zr::mac_text);
     if (mac == nullptr) return zr::mac_text;
-    std::snprintf(zr::mac_text, sizeof zr::mac_text, "%02x-%02x-%02x-%02x-%02x-%02x", mac[0], mac[1], mac[2], mac[3],
-                  mac[4], mac[5]);
+    // "%02x-%02x-%02x-%02x-%02x-%02x", digit by digit: it is in every S6000 header.
+    constexpr char kHex[] = "0123456789abcdef";
+    char *p = zr::mac_text;
+    for (int i = 0; i < 6; ++i) {
+        if (i > 0) *p++ = '-';
+        *p++ = kHex[mac[i] >> 4];
+        *p++ = kHex[mac[i] & 15];
+    }
     return zr::mac_text;
 }
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "syslog/header/bounded_text.hpp"
+
 namespace zr {
 
 class TextWriter {
@@ -51,31 +53,5 @@ private:
     size_t len_ = 0;
     bool fits_;
 };
-
-// A fixed-width text field that may lack its NUL: the characters up to the NUL or the width.
-template <size_t N>
-inline std::string_view field_text(const char (&field)[N])
-{
-    return {field, strnlen(field, N)};
-}
-
-// Bounded copy of a C text (null counts as empty) into a fixed field, always NUL-terminated.
-template <size_t N>
-inline void copy_field(char (&dst)[N], const char *src)
-{
-    const size_t n = src ? strnlen(src, N - 1) : 0;
-    std::memcpy(dst, src ? src : "", n);
-    dst[n] = '\0';
-}
-
-// Bounded copy of a text of known length into a fixed field, always NUL-terminated.
-template <size_t N>
-inline void copy_field(char (&dst)[N], std::string_view src)
-{
-    const size_t n = src.copy(dst, N - 1);
-    dst[n] = '\0';
-}
-
-inline const char *text_or_empty(const char *s) { return s ? s : ""; }
 
 }  // namespace zr

@@ -3,7 +3,6 @@
 // functions can stand in one message.
 #include <arpa/inet.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "zr_platform.h"
@@ -12,10 +11,25 @@ namespace {
 
 constexpr size_t kDottedSize = INET_ADDRSTRLEN;  // "255.255.255.255" + NUL
 
-// Dotted text of an address whose four bytes are in network order in memory.
-const char *dotted(uint32_t net_order_addr, char (&buf)[kDottedSize])
+// The one IPv4 text writer: dotted decimal of a host-order address, most
+// significant byte first, terminated. Returns the length (at most 15).
+size_t write_dotted(uint32_t host_order_addr, char (&buf)[kDottedSize])
 {
-    if (!inet_ntop(AF_INET, &net_order_addr, buf, sizeof buf)) buf[0] = '\0';
+    char *p = buf;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const unsigned v = (host_order_addr >> shift) & 0xff;
+        if (v >= 100) *p++ = static_cast<char>('0' + v / 100);
+        if (v >= 10) *p++ = static_cast<char>('0' + v / 10 % 10);
+        *p++ = static_cast<char>('0' + v % 10);
+        if (shift > 0) *p++ = '.';
+    }
+    *p = '\0';
+    return static_cast<size_t>(p - buf);
+}
+
+const char *dotted(uint32_t host_order_addr, char (&buf)[kDottedSize])
+{
+    write_dotted(host_order_addr, buf);
     return buf;
 }
 
@@ -30,8 +44,11 @@ thread_local char nl_buf2[kDottedSize];
 extern "C" char *ipv4_2_str(uint32_t host_order_addr, char *out, int size)
 {
     if (!out || size <= 0) return out;
-    std::snprintf(out, static_cast<size_t>(size), "%u.%u.%u.%u", host_order_addr >> 24, (host_order_addr >> 16) & 0xff,
-                  (host_order_addr >> 8) & 0xff, host_order_addr & 0xff);
+    char text[kDottedSize];
+    const size_t n = write_dotted(host_order_addr, text);
+    const size_t kept = n < static_cast<size_t>(size) ? n : static_cast<size_t>(size) - 1;
+    std::memcpy(out, text, kept);
+    out[kept] = '\0';
     return out;
 }
 
@@ -60,8 +77,8 @@ extern "C" int ipv6str_2_bin(const char *text, void *out, int size)
     return 0;
 }
 
-extern "C" const char *hl_ip_sprintf(uint32_t a) { return dotted(htonl(a), hl_buf1); }
-extern "C" const char *hl_ip_sprintf2(uint32_t a) { return dotted(htonl(a), hl_buf2); }
-extern "C" const char *hl_ip_sprintf3(uint32_t a) { return dotted(htonl(a), hl_buf3); }
-extern "C" const char *nl_ip_sprintf(uint32_t a) { return dotted(a, nl_buf1); }
-extern "C" const char *nl_ip_sprintf2(uint32_t a) { return dotted(a, nl_buf2); }
+extern "C" const char *hl_ip_sprintf(uint32_t a) { return dotted(a, hl_buf1); }
+extern "C" const char *hl_ip_sprintf2(uint32_t a) { return dotted(a, hl_buf2); }
+extern "C" const char *hl_ip_sprintf3(uint32_t a) { return dotted(a, hl_buf3); }
+extern "C" const char *nl_ip_sprintf(uint32_t a) { return dotted(ntohl(a), nl_buf1); }
+extern "C" const char *nl_ip_sprintf2(uint32_t a) { return dotted(ntohl(a), nl_buf2); }

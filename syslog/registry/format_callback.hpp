@@ -1,6 +1,7 @@
 // What every format callback does with the length of the text it wrote.
 #pragma once
 
+#include <cstdarg>
 #include <cstdio>
 
 namespace zr {
@@ -20,6 +21,18 @@ inline int format_callback_result(int private_len, int n, int room, const char *
     if (n < room) return private_len + n;
     warn_cut_text(room, text);
     return private_len + room - 1;
+}
+
+// A text formatted from the daemon's format string over a fresh copy of ap
+// (so it consumes the arguments from the first), into text (room bytes) behind
+// a private part of private_len bytes: the callback's result as above.
+inline int format_daemon_text(int private_len, char *text, int room, const char *fmt, va_list ap)
+{
+    va_list args;
+    va_copy(args, ap);
+    const int n = std::vsnprintf(text, static_cast<size_t>(room), fmt, args);
+    va_end(args);
+    return format_callback_result(private_len, n, room, text);
 }
 
 }  // namespace zr

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 
 #include "syslog/format/traffic/traffic_record.hpp"
 #include "zr_syslog.h"
@@ -43,6 +44,20 @@ void set_text(char (&field)[N], const char *text) {
 }
 
 inline void set_ipv4(uint8_t (&addr)[16], uint32_t host_order) { std::memcpy(addr, &host_order, 4); }
+
+// The text area a traffic format callback writes into, filled with 'x' first,
+// and what the callback left there: the record, then its text.
+struct TrafficArea {
+    std::vector<char> buf = std::vector<char>(ZR_LOG_TEXT_SIZE, 'x');
+    uint32_t private_len = 0;
+
+    TrafficRecord record() const {
+        TrafficRecord r;
+        std::memcpy(&r, buf.data(), sizeof r);
+        return r;
+    }
+    std::string text() const { return std::string(buf.data() + ZR_TRAFFIC_LOG_HDR_SIZE); }
+};
 
 // Compares two records byte by byte and names the first differing offset.
 inline void expect_same_record(const TrafficRecord &got, const TrafficRecord &want) {

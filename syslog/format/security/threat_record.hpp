@@ -1,9 +1,13 @@
-// The threat record: the fixed 3632-byte private part of every threat log.
+// The threat record: the fixed 3632-byte private part of every threat log, and
+// how the reformatters take it out of a stored log record.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+#include "syslog/format/address_text.hpp"
+#include "syslog/header/bounded_text.hpp"
+#include "zr_syslog_registry.h"
 #include "zr_syslog_threat.h"
 
 namespace zr {
@@ -12,10 +16,6 @@ using ThreatRecord = zr_threat_log_hdr_t;
 
 inline constexpr uint32_t kThreatRecordSize = ZR_THREAT_RECORD_SIZE;
 inline constexpr uint32_t kThreatPayloadMax = ZR_THREAT_PAYLOAD_MAX;
-
-// Address families as the producers store them.
-inline constexpr uint8_t kThreatFamilyIpv4 = 2;
-inline constexpr uint8_t kThreatFamilyIpv6 = 10;
 
 // Protocol as one 16-bit number over bytes 4 and 5 (host order), the way the
 // S5000 text reads it.
@@ -52,5 +52,18 @@ static_assert(offsetof(ThreatRecord, app_name) == 668);
 static_assert(offsetof(ThreatRecord, threat_name) == 700);
 static_assert(offsetof(ThreatRecord, payload_len) == 1628);
 static_assert(offsetof(ThreatRecord, payload) == 1632);
+
+// The threat record of a stored log, copied out (the text area need not be
+// aligned for the view), with its threat name whole and terminated for the
+// message catalogue.
+struct StoredThreat {
+    ThreatRecord record;
+    char threat_name[sizeof ThreatRecord::threat_name + 1];
+};
+
+// Takes the threat record out of the context's stored record. False when there
+// is no record, its stated lengths are unsound or its private part is shorter
+// than a threat record.
+bool load_threat_record(const zr_reformat_ctx_t *ctx, StoredThreat &out);
 
 }  // namespace zr

@@ -1,23 +1,90 @@
 // Traffic session logs: the format callback that lifts a daemon's arguments
-// into the session record and renders the session text behind it, and its
-// registration.
+// into the session record by the id's layout and renders the session text
+// behind it, and the log daemon's local text generators.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
-#include "syslog/registry/format_callback.hpp"
-#include "syslog/format/traffic/session_layouts.hpp"
+#include "syslog/format/body_line.hpp"
+#include "syslog/format/traffic/session_table.hpp"
 #include "syslog/format/traffic/session_text.hpp"
+#include "syslog/format/traffic/traffic_format.hpp"
 #include "zr_syslog.h"
 
 namespace zr {
 namespace {
 
-// A session text never takes more than this, whatever room the buffer has.
-constexpr int kSessionTextMax = 512;
-constexpr uint8_t kZtnaPolicyType = 2;
+void store_ipv6(uint8_t (&addr)[16], const char *text)
+{
+    if (text != nullptr) ipv6str_2_bin(text, addr, sizeof addr);
+}
 
-int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len, va_list ap) {
+void store_ipv4(uint8_t (&addr)[16], uint32_t value) { std::memcpy(addr, &value, sizeof value); }
+
+void store_ipv4_text(uint8_t (&addr)[16], const char *text)
+{
+    uint32_t value = 0;
+    if (text != nullptr) ipv4str_2_uint(text, &value);
+    store_ipv4(addr, value);
+}
+
+// The addresses taken during the walk, converted by the layout's form.
+void store_addresses(SessionAddressForm form, const TakenArg (&taken)[kMaxTakenArgs], TrafficRecord &rec)
+{
+    const TakenArg &src = taken[kSrcAddrSlot];
+    const TakenArg &dst = taken[kDstAddrSlot];
+    bool ipv4 = form == SessionAddressForm::Ipv4Value;
+    if (form == SessionAddressForm::TextBySource) ipv4 = src.text != nullptr && std::strchr(src.text, '.') != nullptr;
+    rec.src_family = rec.dst_family = ipv4 ? kFamilyIpv4 : kFamilyIpv6;
+    if (form == SessionAddressForm::Ipv4Value) {
+        store_ipv4(rec.src_addr, src.u32);
+        store_ipv4(rec.dst_addr, dst.u32);
+    } else if (ipv4) {
+        store_ipv4_text(rec.src_addr, src.text);
+        store_ipv4_text(rec.dst_addr, dst.text);
+    } else {
+        store_ipv6(rec.src_addr, src.text);
+        store_ipv6(rec.dst_addr, dst.text);
+    }
+}
+
+// Reads the arguments in the layout's order into rec (which the caller has zeroed).
+void read_layout(const SessionLayout &layout, bool with_tail, TrafficRecord &rec, va_list ap)
+{
+    va_list args;
+    va_copy(args, ap);
+    TakenArg taken[kMaxTakenArgs] = {};
+    auto *bytes = reinterpret_cast<unsigned char *>(&rec);
+    walk_arguments(layout.steps, bytes, taken, args);
+    if (with_tail) walk_arguments(layout.tail, bytes, taken, args);
+    va_end(args);
+    store_addresses(layout.addresses, taken, rec);
+    if (layout.captures_icmp_type) rec.icmp_type = zr_syslog_get_icmp_type();
+}
+
+// The local text of a record as the log daemon's generators make it: 0 for a
+// record that is no session record.
+int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm form, char *buf, size_t size)
+{
+    // The protocol is named from the thread's current ICMP type: the caller
+    // sets it (the composing daemon, or the dispatcher from the record).
+    const char *protocol_name = zr_syslog_get_prot_string(rec.protocol);
+    if (size > 0) buf[0] = '\0';
+    if (rec.subtype != ZR_TRAFFIC_SUBTYPE_SESSION) return 0;
+    const SessionTextStyle style{form, true, nullptr};
+    return render_session_text(log_id, rec, protocol_name, style, buf, size);
+}
+
+// The generators' contract: -1 with the console line for a null record, the
+// text cut to size - 1.
+int session_text_of_stored_record(uint32_t log_id, const TrafficRecord *rec, SessionForm form, char *buf, int size)
+{
+    if (!traffic_record_given(rec)) return -1;
+    if (buf == nullptr || size <= 0) return -1;
+    return clamp_text(local_session_text(log_id, *rec, form, buf, static_cast<size_t>(size)), size);
+}
+
+int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len, va_list ap)
+{
     constexpr int kRecord = static_cast<int>(kTrafficRecordSize);
     if (buf == nullptr || private_len == nullptr || size <= kRecord) return -1;
     *private_len = kTrafficRecordSize;
@@ -25,15 +92,12 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
     // Built aside and copied, so the caller's buffer needs no alignment.
     TrafficRecord rec;
     std::memset(&rec, 0, sizeof rec);
-    read_session_arguments(log_id, rec, ap);
-    std::memcpy(buf, &rec, sizeof rec);
+    if (const SessionLogId *id = find_session_log_id(log_id)) read_layout(*id->layout, id->with_tail, rec, ap);
 
-    const int room = std::min(size - kRecord, kSessionTextMax);
-    char *text = buf + kRecord;
     const SessionForm form = rec.session.policy_type == kZtnaPolicyType ? SessionForm::Ztna : SessionForm::Standard;
-    // The generator's contract: the text cut to the capacity, so it always fits.
-    const int n = clamp_text(local_session_text(log_id, rec, form, text, static_cast<size_t>(room)), room);
-    return format_callback_result(kRecord, n, room, text);
+    return put_traffic_record_and_text(rec, buf, size, [&](char *text, size_t room) {
+        return local_session_text(log_id, rec, form, text, room);
+    });
 }
 
 }  // namespace
@@ -42,19 +106,31 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
 extern "C" {
 
 int zr_syslog_traffic_session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len,
-                                         const char *fmt, va_list ap) {
+                                         const char *fmt, va_list ap)
+{
     (void)fmt;  // the text comes from the record
     return zr::session_log_format(log_id, buf, size, private_len, ap);
 }
 
-void zr_syslog_acl_profile_log_format(traffic_log_hdr *rec, va_list ap) {
-    if (rec != nullptr) zr::read_acl_profile_arguments(*rec, ap);
+void zr_syslog_acl_profile_log_format(traffic_log_hdr *rec, va_list ap)
+{
+    if (rec != nullptr) zr::read_layout(*zr::find_session_log_id(zr::kAclProfileLogId)->layout, false, *rec, ap);
 }
 
-int zr_syslog_traffic_session_log_format_init(void) {
-    int rc = 0;
-    for (uint32_t log_id : zr::session_log_ids())
-        if (zr_syslog_register_log_format_cb(log_id, zr_syslog_traffic_session_log_format) != 0) rc = -1;
-    return rc;
+int get_acl_profile_log_msg_str(const char *protocol_name, char *buf, int size, const char *src_text,
+                                const char *dst_text, const traffic_log_hdr *rec, const char *action_text)
+{
+    if (rec == nullptr || size < 0 || (buf == nullptr && size > 0)) return -1;
+    return zr::render_acl_text(*rec, protocol_name, src_text, dst_text, action_text, buf, static_cast<size_t>(size));
+}
+
+int logd_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size)
+{
+    return zr::session_text_of_stored_record(log_id, rec, zr::SessionForm::Standard, buf, size);
+}
+
+int logd_ztna_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size)
+{
+    return zr::session_text_of_stored_record(log_id, rec, zr::SessionForm::Ztna, buf, size);
 }
 }

@@ -1,123 +1,97 @@
-// The session texts of the standard and ZTNA forms.
+// The session family's texts.
 //
-// The twelve texts (four short and eight end texts of both forms) are data: one
-// table of templates in which each {name} stands for a field of the record.
-// The templates are split into literal and field parts at compile time, and one
-// writer puts the parts straight into the buffer. The writer cuts at the buffer
-// but keeps counting, so the result is the length of the whole text, as a
-// formatter reports it.
+// Every text is a template in which each {name} stands for a field of the
+// session record or a text made from it; one field writer serves them all.
 #include "syslog/format/traffic/session_text.hpp"
 
-#include <algorithm>
-#include <array>
-#include <cstdio>
-#include <cstring>
+#include <string_view>
 
-#include "syslog/format/traffic/traffic_address.hpp"
+#include "syslog/format/template_text.hpp"
+#include "syslog/format/traffic/session_table.hpp"
 #include "zr_syslog.h"
-
-#define ZR_TEXT(view) static_cast<int>((view).size()), (view).data()
 
 namespace zr {
 namespace {
 
-// Writes texts and decimal numbers into buf (size bytes), cutting at size - 1
-// and counting the whole length.
-class CountingWriter {
-public:
-    CountingWriter(char *buf, size_t size) : buf_(buf), size_(size) {}
-
-    void text(std::string_view t) {
-        if (size_ > 0 && length_ < size_ - 1) std::memcpy(buf_ + length_, t.data(), std::min(t.size(), size_ - 1 - length_));
-        length_ += t.size();
-    }
-
-    // As "%d" (zero_width 0) or "%0<zero_width>d" writes it.
-    void number(long long v, int zero_width = 0) {
-        char digits[24];
-        char *end = digits + sizeof digits;
-        char *p = end;
-        unsigned long long m = v < 0 ? 0 - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-        do {
-            *--p = static_cast<char>('0' + m % 10);
-            m /= 10;
-        } while (m != 0);
-        for (int pad = zero_width - (v < 0 ? 1 : 0) - static_cast<int>(end - p); pad > 0; --pad) *--p = '0';
-        if (v < 0) *--p = '-';
-        text({p, static_cast<size_t>(end - p)});
-    }
-
-    // "%04d-%02d-%02d %02d:%02d:%02d" of a broken-down time.
-    void date_time(const std::tm &t) {
-        number(t.tm_year + 1900LL, 4);
-        text("-");
-        number(t.tm_mon + 1LL, 2);
-        text("-");
-        number(t.tm_mday, 2);
-        text(" ");
-        number(t.tm_hour, 2);
-        text(":");
-        number(t.tm_min, 2);
-        text(":");
-        number(t.tm_sec, 2);
-    }
-
-    // NUL-terminates the text (cut to size - 1) and returns its whole length.
-    int finish() {
-        if (size_ > 0) buf_[std::min(length_, size_ - 1)] = '\0';
-        return static_cast<int>(length_);
-    }
-
-private:
-    char *buf_;
-    size_t size_;
-    size_t length_ = 0;
-};
-
-// ---- the text templates ----
-
 enum class Field : uint8_t {
-    None, Src, SrcPort, SrcLabel, Dst, DstPort, DstLabel, App, Protocol, Vr, PolicyType, Rule, PolicyId,
+    None, LogId, Src, SrcPort, SrcLabel, Dst, DstPort, DstLabel, App, Protocol, Vr, PolicyType, Rule, PolicyId,
     User, Server, Host, Mac, TxPackets, TxBytes, RxPackets, RxBytes, SrcZone, DstZone, StartTime, CloseTime,
-    Action, EndDetail,
+    Action, EndDetail, AclProfile, AclSequence, SrcRegionId, SrcRegionName, DstRegionId, DstRegionName, DstHost,
 };
 constexpr std::string_view kFieldNames[] = {
-    "",          "src",        "src_port",  "src_label", "dst",       "dst_port",   "dst_label",
-    "app",       "protocol",   "vr",        "policy_type", "rule",    "policy_id",  "user",
-    "server",    "host",       "mac",       "tx_packets", "tx_bytes", "rx_packets", "rx_bytes",
-    "src_zone",  "dst_zone",   "start_time", "close_time", "action",  "end_detail",
+    "",         "log_id",        "src",           "src_port",      "src_label",       "dst",
+    "dst_port", "dst_label",     "app",           "protocol",      "vr",              "policy_type",
+    "rule",     "policy_id",     "user",          "server",        "host",            "mac",
+    "tx_packets", "tx_bytes",    "rx_packets",    "rx_bytes",      "src_zone",        "dst_zone",
+    "start_time", "close_time",  "action",        "end_detail",    "acl_profile",     "acl_sequence",
+    "src_region_id", "src_region_name", "dst_region_id", "dst_region_name", "dst_host",
+};
+static_assert(std::size(kFieldNames) == static_cast<size_t>(Field::DstHost) + 1);
+
+consteval auto text_template(std::string_view t) { return parse_template<Field>(t, kFieldNames); }
+
+// What a text prints beside the record's own members.
+struct TextValues {
+    const char *src = "";
+    const char *dst = "";
+    const char *protocol = "";
+    const char *action = "";
+    uint32_t printed_id = 0;
+    std::tm start{};
+    std::tm close{};
 };
 
-consteval Field field_named(std::string_view name) {
-    for (size_t i = 1; i < std::size(kFieldNames); ++i)
-        if (kFieldNames[i] == name) return static_cast<Field>(i);
-    throw "unknown field in a session text template";
-}
-
-// A literal text, then a field (None after the last literal).
-struct Part {
-    std::string_view literal;
-    Field field;
-};
-struct TextForm {
-    std::array<Part, 32> parts{};
-    size_t count = 0;
-};
-
-consteval TextForm parse_form(std::string_view t) {
-    TextForm f;
-    for (size_t at = 0;;) {
-        const size_t open = t.find('{', at);
-        if (open == std::string_view::npos) {
-            f.parts.at(f.count++) = {t.substr(at), Field::None};
-            return f;
-        }
-        const size_t close = t.find('}', open);
-        if (close == std::string_view::npos) throw "unclosed field in a session text template";
-        f.parts.at(f.count++) = {t.substr(at, open - at), field_named(t.substr(open + 1, close - open - 1))};
-        at = close + 1;
+void write_field(TemplateWriter &w, Field f, const TrafficRecord &rec, const TextValues &v)
+{
+    const SessionView &s = rec.session;
+    switch (f) {
+    case Field::None: break;
+    case Field::LogId: w.hex(v.printed_id, 8); break;
+    case Field::Src: w.text(v.src); break;
+    case Field::SrcPort: w.number(rec.src_port); break;
+    case Field::SrcLabel: w.text(field_text(s.src_label)); break;
+    case Field::Dst: w.text(v.dst); break;
+    case Field::DstPort: w.number(rec.dst_port); break;
+    case Field::DstLabel: w.text(field_text(s.dst_label)); break;
+    case Field::App: w.text(text_or_empty(zr_app_type2name(s.app_id))); break;
+    case Field::Protocol: w.text(v.protocol); break;
+    case Field::Vr: w.text(field_text(s.vr_name)); break;
+    case Field::PolicyType: w.number(s.policy_type); break;
+    case Field::Rule: w.text(field_text(s.rule_name)); break;
+    case Field::PolicyId: w.number(static_cast<int>(s.policy_id)); break;
+    case Field::User: w.text(a3user_text(rec)); break;
+    case Field::Server: w.text(a3server_text(rec)); break;
+    case Field::Host: w.text(host_text(rec)); break;
+    case Field::Mac: w.text(field_text(s.mac)); break;
+    case Field::TxPackets: w.number(static_cast<long long>(s.tx_packets)); break;
+    case Field::TxBytes: w.number(static_cast<long long>(s.tx_bytes)); break;
+    case Field::RxPackets: w.number(static_cast<long long>(s.rx_packets)); break;
+    case Field::RxBytes: w.number(static_cast<long long>(s.rx_bytes)); break;
+    case Field::SrcZone: w.text(field_text(s.src_zone)); break;
+    case Field::DstZone: w.text(field_text(s.dst_zone)); break;
+    case Field::StartTime: w.date_time(v.start); break;
+    case Field::CloseTime: w.date_time(v.close); break;
+    case Field::Action: w.text(v.action); break;
+    case Field::EndDetail: w.text(field_text(s.end_detail)); break;
+    case Field::AclProfile: w.text(field_text(s.acl_profile)); break;
+    case Field::AclSequence: w.number(s.acl_sequence); break;
+    case Field::SrcRegionId: w.text(field_text(s.src_region_id)); break;
+    case Field::SrcRegionName: w.text(field_text(s.src_region_name)); break;
+    case Field::DstRegionId: w.text(field_text(s.dst_region_id)); break;
+    case Field::DstRegionName: w.text(field_text(s.dst_region_name)); break;
+    case Field::DstHost: w.text(field_text(s.dst_host)); break;
     }
 }
+
+template <size_t N>
+int write_text(const TextTemplate<Field, N> &t, const TrafficRecord &rec, const TextValues &v, char *buf, size_t size)
+{
+    TemplateWriter w(buf, size);
+    write_template(w, t, [&](Field f) { write_field(w, f, rec, v); });
+    return w.finish();
+}
+
+// ---- the session texts: by form, kind and whether the text carries the user clause ----
 
 #define ZR_ADDRESSES "{src}:{src_port}({src_label})->{dst}:{dst_port}({dst_label}), "
 #define ZR_PROTOCOL "Protocol {protocol}, "
@@ -132,28 +106,38 @@ consteval TextForm parse_form(std::string_view t) {
     "{end_detail}\n"
 #define ZR_SESSION "SESSION: "
 #define ZR_LONG_SESSION "LONG LIFETIME SESSION: "
+// The six texts of one form: short, end and long-lifetime end, each without and with the user clause.
+#define ZR_FORM_TEXTS(policy)                                                                                  \
+    {                                                                                                          \
+        {text_template(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL policy ZR_SHORT_TAIL),                              \
+         text_template(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL policy ZR_USER ZR_SHORT_TAIL)},                     \
+            {text_template(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_END_TAIL),                        \
+             text_template(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_USER ZR_END_TAIL)},               \
+        {                                                                                                      \
+            text_template(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_END_TAIL),                    \
+                text_template(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_USER ZR_END_TAIL)         \
+        }                                                                                                      \
+    }
 
 enum TextKind : uint8_t { kShortText, kEndText, kLongLifetimeEndText };
 
-// By form, kind and whether the text carries the user clause.
-constexpr TextForm kTextForms[2][3][2] = {
-    {
-        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_POLICY ZR_SHORT_TAIL),
-         parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_POLICY ZR_USER ZR_SHORT_TAIL)},
-        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_END_TAIL),
-         parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_USER ZR_END_TAIL)},
-        {parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_END_TAIL),
-         parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_POLICY ZR_USER ZR_END_TAIL)},
-    },
-    {
-        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_ZTNA_POLICY ZR_SHORT_TAIL),
-         parse_form(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL ZR_ZTNA_POLICY ZR_USER ZR_SHORT_TAIL)},
-        {parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_END_TAIL),
-         parse_form(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_USER ZR_END_TAIL)},
-        {parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_END_TAIL),
-         parse_form(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL ZR_ZTNA_POLICY ZR_USER ZR_END_TAIL)},
-    },
-};
+constexpr TextTemplate<Field> kSessionTexts[2][3][2] = {ZR_FORM_TEXTS(ZR_POLICY), ZR_FORM_TEXTS(ZR_ZTNA_POLICY)};
+
+constexpr auto kAclText = text_template(
+    "SESSION: {src}:{src_port}->{dst}:{dst_port}, Protocol {protocol}, acl-profile {acl_profile}, "
+    "sequence {acl_sequence}, {action}\n");
+
+#define ZR_PARTNER_ENDS                                                                                    \
+    "log-id={log_id}, source-ip={src}, source-port={src_port}, src-region-id={src_region_id}, "             \
+    "src-region-name={src_region_name}, destination-ip={dst}, destination-port={dst_port}, "                \
+    "dst-region-id={dst_region_id}, dst-region-name={dst_region_name}, "
+constexpr auto kPartnerEndText = text_template(
+    ZR_PARTNER_ENDS "protocol={protocol}, app={app}, send-bytes={tx_bytes}, send-packets={tx_packets}, "
+    "receive-bytes={rx_bytes}, receive-packets={rx_packets}, start-time={start_time}, end-time={close_time}, "
+    "source-zone={src_zone}, destination-zone={dst_zone}");
+constexpr auto kPartnerShortText = text_template(
+    ZR_PARTNER_ENDS "dst-host={dst_host}, protocol={protocol}, app={app}, rule-name={rule}, action={action}, "
+    "source-zone={src_zone}, destination-zone={dst_zone}");
 
 constexpr const char *kActionText[] = {
     "policy default",         "policy deny",          "session start",
@@ -161,36 +145,18 @@ constexpr const char *kActionText[] = {
     "policy default",         "long lifetime session end", "acl profile pass",
     "acl profile drop",
 };
-constexpr uint16_t kAclPass = 8;
-constexpr uint16_t kAclDrop = 9;
-constexpr uint16_t kSessionEnd = 3;
-constexpr uint16_t kLongLifetimeEnd = 7;
-
-// Log ids whose texts leave out the user clause, and those whose end texts
-// carry the long-lifetime prefix.
-struct FormIds {
-    std::array<uint32_t, 5> without_user;
-    std::array<uint32_t, 2> long_lifetime;
-};
-constexpr FormIds kStandardIds{{0x44243633, 0x44243634, 0x44243635, 0x44243636, 0x44243637},
-                               {0x44243633, 0x4424363d}};
-constexpr FormIds kZtnaIds{{0x44243658, 0x4424365a, 0x4424365c, 0x4424365e, 0x44243660},
-                           {0x44243659, 0x4424365a}};
-
-template <size_t N>
-bool listed(const std::array<uint32_t, N> &ids, uint32_t log_id) {
-    return std::find(ids.begin(), ids.end(), log_id) != ids.end();
-}
 
 }  // namespace
 
-const char *session_action_text(SessionForm form, uint16_t action) {
+const char *session_action_text(SessionForm form, uint16_t action)
+{
     if (action >= std::size(kActionText)) return kActionText[0];
-    if (form == SessionForm::Ztna && (action == kAclPass || action == kAclDrop)) return kActionText[0];
+    if (form == SessionForm::Ztna && is_acl_action(action)) return kActionText[0];
     return kActionText[action];
 }
 
-std::tm session_time(int64_t t, const SessionClock *clock) {
+std::tm session_time(int64_t t, const SessionClock *clock)
+{
     std::tm out{};
     const auto when = static_cast<time_t>(t);
     if (clock != nullptr) {
@@ -202,109 +168,62 @@ std::tm session_time(int64_t t, const SessionClock *clock) {
 }
 
 int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *protocol_name,
-                        const SessionTextStyle &style, char *buf, size_t size) {
+                        const SessionTextStyle &style, char *buf, size_t size)
+{
     const SessionView &s = rec.session;
-    const FormIds &ids = style.form == SessionForm::Ztna ? kZtnaIds : kStandardIds;
-    const char *action = session_action_text(style.form, s.action);
-    protocol_name = text_or_empty(protocol_name);
+    const TrafficAddressTexts addresses(rec, Ipv6Style::Bracketed);
+    TextValues v;
+    v.src = addresses.src;
+    v.dst = addresses.dst;
+    v.protocol = text_or_empty(protocol_name);
+    v.action = session_action_text(style.form, s.action);
 
-    char src[kAddressTextSize];
-    char dst[kAddressTextSize];
-    format_traffic_address(rec.src_family, rec.src_addr, Ipv6Style::Bracketed, src);
-    format_traffic_address(rec.dst_family, rec.dst_addr, Ipv6Style::Bracketed, dst);
+    if (style.acl_text && is_acl_action(s.action))
+        return render_acl_text(rec, v.protocol, v.src, v.dst, v.action, buf, size);
 
-    if (style.acl_text && (s.action == kAclPass || s.action == kAclDrop)) {
-        const int n = get_acl_profile_log_msg_str(protocol_name, size == 0 ? nullptr : buf,
-                                                  static_cast<int>(std::min<size_t>(size, INT32_MAX)), src,
-                                                  dst, &rec, action);
-        return n;
-    }
-
-    const bool end = s.action == kSessionEnd || s.action == kLongLifetimeEnd;
-    const TextKind kind = !end ? kShortText : listed(ids.long_lifetime, log_id) ? kLongLifetimeEndText : kEndText;
-    const bool user = rec.src_family != kFamilyIpv6 && !listed(ids.without_user, log_id);
-    const TextForm &text_form = kTextForms[style.form == SessionForm::Ztna ? 1 : 0][kind][user ? 1 : 0];
-
+    // The id's own form reads its text kind; in the other form it has the user clause and no prefix.
+    const SessionLogId *id = find_session_log_id(log_id);
+    const bool own_form = id != nullptr && id->text.form == style.form;
+    const bool end = is_end_action(s.action);
+    const TextKind kind = !end ? kShortText : own_form && id->text.long_lifetime ? kLongLifetimeEndText : kEndText;
+    const bool user = rec.src_family != kFamilyIpv6 && (!own_form || id->text.user_clause);
     // Local times only for the end texts, which print them.
-    std::tm start{};
-    std::tm close{};
     if (end) {
-        start = session_time(s.start_time, style.clock);
-        close = session_time(s.close_time, style.clock);
+        v.start = session_time(s.start_time, style.clock);
+        v.close = session_time(s.close_time, style.clock);
     }
-
-    CountingWriter w(buf, size);
-    for (size_t i = 0; i < text_form.count; ++i) {
-        const Part &part = text_form.parts[i];
-        w.text(part.literal);
-        switch (part.field) {
-        case Field::None: break;
-        case Field::Src: w.text(src); break;
-        case Field::SrcPort: w.number(rec.src_port); break;
-        case Field::SrcLabel: w.text(field_text(s.src_label)); break;
-        case Field::Dst: w.text(dst); break;
-        case Field::DstPort: w.number(rec.dst_port); break;
-        case Field::DstLabel: w.text(field_text(s.dst_label)); break;
-        case Field::App: w.text(text_or_empty(zr_app_type2name(s.app_id))); break;
-        case Field::Protocol: w.text(protocol_name); break;
-        case Field::Vr: w.text(field_text(s.vr_name)); break;
-        case Field::PolicyType: w.number(s.policy_type); break;
-        case Field::Rule: w.text(field_text(s.rule_name)); break;
-        case Field::PolicyId: w.number(static_cast<int>(s.policy_id)); break;
-        case Field::User: w.text(a3user_text(rec)); break;
-        case Field::Server: w.text(a3server_text(rec)); break;
-        case Field::Host: w.text(host_text(rec)); break;
-        case Field::Mac: w.text(field_text(s.mac)); break;
-        case Field::TxPackets: w.number(static_cast<long long>(s.tx_packets)); break;
-        case Field::TxBytes: w.number(static_cast<long long>(s.tx_bytes)); break;
-        case Field::RxPackets: w.number(static_cast<long long>(s.rx_packets)); break;
-        case Field::RxBytes: w.number(static_cast<long long>(s.rx_bytes)); break;
-        case Field::SrcZone: w.text(field_text(s.src_zone)); break;
-        case Field::DstZone: w.text(field_text(s.dst_zone)); break;
-        case Field::StartTime: w.date_time(start); break;
-        case Field::CloseTime: w.date_time(close); break;
-        case Field::Action: w.text(action); break;
-        case Field::EndDetail: w.text(field_text(s.end_detail)); break;
-        }
-    }
-    return w.finish();
+    return write_text(kSessionTexts[style.form == SessionForm::Ztna ? 1 : 0][kind][user ? 1 : 0], rec, v, buf, size);
 }
 
-int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm form, char *buf, size_t size) {
-    // The protocol is named from the thread's current ICMP type: the caller
-    // sets it (the composing daemon, or the dispatcher from the record).
-    const char *protocol_name = zr_syslog_get_prot_string(rec.protocol);
-    if (size > 0) buf[0] = '\0';
-    if (rec.subtype != ZR_TRAFFIC_SUBTYPE_SESSION) return 0;
-    const SessionTextStyle style{form, true, nullptr};
-    return render_session_text(log_id, rec, protocol_name, style, buf, size);
+int render_acl_text(const TrafficRecord &rec, const char *protocol_name, const char *src_text, const char *dst_text,
+                    const char *action_text, char *buf, size_t size)
+{
+    TextValues v;
+    v.src = text_or_empty(src_text);
+    v.dst = text_or_empty(dst_text);
+    v.protocol = text_or_empty(protocol_name);
+    v.action = text_or_empty(action_text);
+    return write_text(kAclText, rec, v, buf, size);
 }
 
-int session_text_of_stored_record(uint32_t log_id, const TrafficRecord *rec, SessionForm form, char *buf, int size) {
-    if (!traffic_record_given(rec)) return -1;
-    if (buf == nullptr || size <= 0) return -1;
-    return clamp_text(local_session_text(log_id, *rec, form, buf, static_cast<size_t>(size)), size);
+int render_partner_text(uint32_t printed_id, const TrafficRecord &rec, const char *protocol_name,
+                        const SessionClock &clock, char *buf, size_t size)
+{
+    const SessionView &s = rec.session;
+    const TrafficAddressTexts addresses(rec, Ipv6Style::Bare);
+    TextValues v;
+    v.printed_id = printed_id;
+    v.src = addresses.src;
+    v.dst = addresses.dst;
+    v.protocol = text_or_empty(protocol_name);
+    if (is_end_action(s.action)) {
+        v.start = session_time(s.start_time, &clock);
+        v.close = session_time(s.close_time, &clock);
+        return write_text(kPartnerEndText, rec, v, buf, size);
+    }
+    // The partner's action names are those without the ACL-profile rows.
+    v.action = session_action_text(SessionForm::Ztna, s.action);
+    return write_text(kPartnerShortText, rec, v, buf, size);
 }
 
 }  // namespace zr
-
-extern "C" {
-
-int get_acl_profile_log_msg_str(const char *protocol_name, char *buf, int size, const char *src_text,
-                                const char *dst_text, const traffic_log_hdr *rec, const char *action_text) {
-    if (rec == nullptr || size < 0 || (buf == nullptr && size > 0)) return -1;
-    const auto profile = zr::field_text(rec->session.acl_profile);
-    return std::snprintf(buf, static_cast<size_t>(size), "SESSION: %s:%d->%s:%d, Protocol %s, acl-profile %.*s, sequence %d, %s\n",
-                         zr::text_or_empty(src_text), rec->src_port, zr::text_or_empty(dst_text), rec->dst_port,
-                         zr::text_or_empty(protocol_name), ZR_TEXT(profile), rec->session.acl_sequence,
-                         zr::text_or_empty(action_text));
-}
-
-int logd_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {
-    return zr::session_text_of_stored_record(log_id, rec, zr::SessionForm::Standard, buf, size);
-}
-
-int logd_ztna_traffic_session_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size) {
-    return zr::session_text_of_stored_record(log_id, rec, zr::SessionForm::Ztna, buf, size);
-}
-}

@@ -1,17 +1,9 @@
 // The text of any stored traffic record, chosen by its subtype: the log
 // daemon's entry for turning traffic records back into their local texts.
 #include <algorithm>
-#include <cstring>
 
 #include "syslog/format/traffic/traffic_record.hpp"
 #include "zr_syslog.h"
-
-extern "C" {
-// Text generators of the NAT, PBR and web surfing families (each in its family's source).
-int logd_traffic_nat_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-int logd_traffic_pbr_get_log_msg_str(const traffic_log_hdr *rec, char *buf, int size);
-int logd_traffic_web_surfing_get_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
-}
 
 namespace zr {
 namespace {
@@ -20,20 +12,18 @@ namespace {
 // to its NUL, and never more than the buffer holds.
 int stored_text(const TrafficRecord &rec, char *buf, int size) {
     const char *text = reinterpret_cast<const char *>(&rec) + kTrafficRecordSize;
-    const size_t n = strnlen(text, static_cast<size_t>(size) - 1);
-    std::memcpy(buf, text, n);
-    buf[n] = '\0';
-    return static_cast<int>(n);
+    const auto room = static_cast<size_t>(size);
+    return static_cast<int>(copy_bounded(buf, room, bounded_text(text, room - 1)));
 }
 
 int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size) {
     switch (rec.subtype) {
     case ZR_TRAFFIC_SUBTYPE_SESSION:
         return logd_traffic_session_get_log_msg_str(log_id, &rec, buf, size);
-    case 3:
-    case 4:
-    case 6:
-    case 7:
+    case ZR_TRAFFIC_SUBTYPE_SNAT:
+    case ZR_TRAFFIC_SUBTYPE_DNAT:
+    case ZR_TRAFFIC_SUBTYPE_PORT_BLOCK:
+    case ZR_TRAFFIC_SUBTYPE_DS_LITE:
         return logd_traffic_nat_get_log_msg_str(&rec, buf, size);
     case ZR_TRAFFIC_SUBTYPE_WEB_SURFING:
         return logd_traffic_web_surfing_get_log_msg_str(log_id, &rec, buf, size);

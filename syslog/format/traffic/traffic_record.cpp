@@ -1,8 +1,6 @@
 // Accessors of the traffic log header shared by every traffic text.
 #include "syslog/format/traffic/traffic_record.hpp"
 
-#include <cstring>
-
 #include "syslog/transport/log_record.hpp"
 #include "zr_syslog_platform.h"
 
@@ -21,12 +19,17 @@ template <size_t N>
 const char *user_member_c(const char (&field)[N], char (&spare)[N + 1]) {
     const std::string_view text = user_member(field);
     if (text.data() != field || text.size() < N) return text.data();
-    std::memcpy(spare, field, N);
-    spare[N] = '\0';
+    copy_bounded(spare, sizeof spare, text);
     return spare;
 }
 
 }  // namespace
+
+TrafficAddressTexts::TrafficAddressTexts(const TrafficRecord &rec, Ipv6Style style)
+{
+    address_text(rec.src_family, rec.src_addr, Ipv4Order::HostWord, style, src);
+    address_text(rec.dst_family, rec.dst_addr, Ipv4Order::HostWord, style, dst);
+}
 
 bool traffic_record_given(const TrafficRecord *rec) {
     if (rec != nullptr) return true;
