@@ -14,6 +14,7 @@
 #include "support/send_env.hpp"
 #include "support/temp_root.hpp"
 #include "zr_syslog.h"
+#include "zr_syslog_registry.h"
 
 namespace zr::test {
 namespace {
@@ -43,6 +44,7 @@ protected:
         zr_platform_configure("app_id=25");
         zr_syslog_init(25);
         ASSERT_GE(log_fifo, 0);
+        ASSERT_EQ(zr_syslog_loopup_log_format_cb(kBurstLogId), nullptr) << "the burst needs a log id of plain text";
     }
 
     // What the store holds from the FIFO: every burst log once.

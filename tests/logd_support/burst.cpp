@@ -24,7 +24,7 @@ BurstResult send_burst(const LogdProcess &logd, int threads, int per_thread, uin
             for (int n = 0; n < per_thread; n++) {
                 while (issued.load() >= allowed.load()) sched_yield();
                 issued++;
-                zr_syslog(0x421c0418u, "burst %d %d", t, n);
+                zr_syslog(kBurstLogId, "burst %d %d", t, n);
             }
         });
     }

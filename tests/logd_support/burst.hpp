@@ -15,12 +15,17 @@
 
 namespace zr::test {
 
+// A log id without a format callback of its own: the library formats the
+// burst's text from its format string. (A log id that a family registers reads
+// its own argument list, which "burst %d %d" does not give.)
+inline constexpr uint32_t kBurstLogId = 0x421c0420u;
+
 struct BurstResult {
     uint64_t sent = 0;     // the library's send count
     uint64_t dropped = 0;  // the library's drop count (failed FIFO writes)
 };
 
-// Sends threads x per_thread logs (log id 0x421c0418). `between` runs on the
+// Sends threads x per_thread logs (log id kBurstLogId). `between` runs on the
 // calling thread after every look at logd's counters (to read receivers, or to
 // stop and start logd); it gets the number of logs issued so far.
 BurstResult send_burst(const LogdProcess &logd, int threads, int per_thread, uint32_t window,

@@ -4,6 +4,8 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +19,18 @@
 #include "zr_syslog.h"
 
 namespace zr::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kGuardMs = 60000;  // far beyond any sound start or stop
+
+int left_ms(Clock::time_point end)
+{
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+}  // namespace
 
 LogdProcess::LogdProcess(const std::string &root, const std::string &config)
     : root_(root), config_path_(root + "/etc/logd.toml"), log_path_(root + "/logd.stderr")
@@ -32,12 +46,21 @@ LogdProcess::~LogdProcess()
 bool LogdProcess::start()
 {
     int ready[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0) return false;
+    if (pid_ > 0 || ::pipe2(ready, O_CLOEXEC) != 0) return false;
+    const pid_t parent = ::getpid();
     pid_t pid = ::fork();
     if (pid == 0) {
-        int log = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        if (log >= 0) ::dup2(log, 2);
-        ::dup2(ready[1], 3);
+        // Killed when the test's thread ends, however it ends; a parent gone
+        // before this line is seen by the new parent's pid.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // Nothing of the test's own output stays open in logd: ctest waits for
+        // every writer of it to end.
+        int log = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (log < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(log, 1) < 0 || ::dup2(log, 2) < 0 ||
+            ::dup2(ready[1], 3) < 0)
+            ::_exit(127);
         ::execl(LOGD_BINARY, "logd", "--config", config_path_.c_str(), "--ready-fd", "3", static_cast<char *>(nullptr));
         ::_exit(127);
     }
@@ -47,34 +70,45 @@ bool LogdProcess::start()
         return false;
     }
     pid_ = pid;
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     char buf[16] = {};
     pollfd p{ready[0], POLLIN, 0};
-    bool ok = ::poll(&p, 1, 60000) == 1 && ::read(ready[0], buf, sizeof buf) > 0;
+    bool ok = pidfd_ >= 0 && ::poll(&p, 1, kGuardMs) == 1 && ::read(ready[0], buf, sizeof buf) > 0;
     ::close(ready[0]);
     if (!ok) stop(SIGKILL);
     return ok;
 }
 
-int LogdProcess::stop(int sig)
-{
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, sig);
-    int status = 0;
-    ::waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int LogdProcess::stop(int sig) { return reap(sig, nullptr); }
 
-int LogdProcess::stop(int sig, const std::function<void()> &pump)
+int LogdProcess::stop(int sig, const std::function<void()> &pump) { return reap(sig, pump); }
+
+int LogdProcess::reap(int sig, const std::function<void()> &pump)
 {
     if (pid_ <= 0) return -1;
     ::kill(pid_, sig);
+    const auto end = Clock::now() + std::chrono::milliseconds(kGuardMs);
     int status = 0;
-    while (::waitpid(pid_, &status, WNOHANG) == 0) {
-        pump();
-        sched_yield();
+    pid_t done;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < end) {
+        if (pump) {
+            pump();
+            sched_yield();
+        } else {
+            pollfd p{pidfd_, POLLIN, 0};
+            ::poll(&p, 1, left_ms(end));
+        }
+    }
+    bool killed = false;
+    if (done == 0) {  // still running at the guard: killed, and a failure
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        killed = true;
     }
     pid_ = -1;
+    if (pidfd_ >= 0) ::close(pidfd_);
+    pidfd_ = -1;
+    if (killed || done < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
@@ -100,8 +134,8 @@ int64_t LogdProcess::counter(const std::string &name) const
 
 bool LogdProcess::wait_counter(const std::string &name, int64_t value, int guard_ms) const
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(guard_ms);
-    while (std::chrono::steady_clock::now() < end) {
+    const auto end = Clock::now() + std::chrono::milliseconds(guard_ms);
+    while (Clock::now() < end) {
         if (counter(name) >= value) return true;
         sched_yield();
     }
