@@ -92,13 +92,20 @@ TEST_F(DeliveryTest, BurstFromFourThreadsIsStoredAndDeliveredOnceOverUdpAndTcp)
     EXPECT_EQ(logd.counter("refused"), 0);
 
     const auto all = static_cast<size_t>(logd.counter("last_id"));  // the burst and logd's own logs
-    ASSERT_TRUE(wait_for_both(udp, tcp, all)) << udp.messages.size() << " " << tcp.messages.size() << "\n"
+    ASSERT_TRUE(wait_for_both(udp, tcp, all)) << udp.messages.size() << " + " << udp.dropped() << " dropped, "
+                                                 << tcp.messages.size() << "\n"
                                                  << *logd.stats();
-    for (auto *messages : {&udp.messages, &tcp.messages}) {
-        Names n = burst_names(*messages);
-        EXPECT_EQ(n.duplicates, 0u);
-        EXPECT_EQ(n.unique.size(), static_cast<size_t>(kTotal));
-    }
+    Names over_tcp = burst_names(tcp.messages);  // the receiver acknowledges: every log once
+    EXPECT_EQ(over_tcp.duplicates, 0u);
+    EXPECT_EQ(over_tcp.unique.size(), static_cast<size_t>(kTotal));
+    // Over UDP logd sends every log once; a receiving socket whose buffer is full
+    // drops datagrams, which the kernel counts. What arrives is all but those.
+    ASSERT_TRUE(logd.wait_counter("server.udp.sent", static_cast<int64_t>(all))) << *logd.stats();
+    EXPECT_EQ(logd.counter("server.udp.sent"), static_cast<int64_t>(all));
+    Names over_udp = burst_names(udp.messages);
+    EXPECT_EQ(over_udp.duplicates, 0u);
+    EXPECT_EQ(udp.messages.size() + udp.dropped(), all);
+    EXPECT_GE(over_udp.unique.size() + udp.dropped(), static_cast<size_t>(kTotal));
     EXPECT_EQ(logd.stop(), 0);
     expect_stored_once(logd, kTotal);
 }
@@ -152,7 +159,8 @@ TEST_P(LogdRestartTest, LosesNothingAndStoresEachLogOnce)
     BurstResult r = send_burst(logd, kThreads, kPerThread, kWindow, [&](uint64_t issued) {
         tcp.drain();
         if (!restarted && issued >= kTotal / 2) {
-            logd.stop(GetParam(), [&] { tcp.drain(); });  // a receiver goes on reading
+            const int ended = logd.stop(GetParam(), [&] { tcp.drain(); });  // a receiver goes on reading
+            EXPECT_EQ(ended, GetParam() == SIGTERM ? 0 : 128 + SIGKILL) << logd.output();
             ASSERT_TRUE(logd.start()) << logd.output();
             restarted = true;
         }

@@ -4,10 +4,13 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace zr::test {
 namespace {
@@ -37,8 +40,12 @@ int bound_socket(int type, uint16_t port, uint16_t *bound)
     ::getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
     *bound = ntohs(a.sin_port);
     if (type == SOCK_DGRAM) {
-        int size = 64 << 20;  // a burst fits while the test is busy elsewhere
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size);
+        // A burst fits while the test is busy elsewhere; without the right to
+        // force it, the buffer is as large as the system allows, and what still
+        // overflows it is counted by dropped().
+        int size = 64 << 20;
+        if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &size, sizeof size) != 0)
+            ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     }
     return fd;
 }
@@ -46,6 +53,24 @@ int bound_socket(int type, uint16_t port, uint16_t *bound)
 }  // namespace
 
 UdpReceiver::UdpReceiver() { fd_ = bound_socket(SOCK_DGRAM, 0, &port_); }
+
+uint64_t UdpReceiver::dropped() const
+{
+    // The socket's line in /proc/net/udp (found by its inode) ends in its drop count.
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return 0;
+    std::ifstream in("/proc/net/udp");
+    std::string line;
+    std::getline(in, line);  // the column names
+    while (std::getline(in, line)) {
+        std::istringstream f(line);
+        std::string field[12];
+        uint64_t drops = 0;
+        for (auto &x : field) f >> x;
+        if (f >> drops && field[9] == std::to_string(st.st_ino)) return drops;
+    }
+    return 0;
+}
 
 UdpReceiver::~UdpReceiver()
 {
@@ -173,7 +198,7 @@ bool TcpReceiver::restart(int guard_ms)
 bool wait_for_both(UdpReceiver &udp, TcpReceiver &tcp, size_t n, int guard_ms)
 {
     const auto end = Clock::now() + std::chrono::milliseconds(guard_ms);
-    while (udp.messages.size() < n || tcp.messages.size() < n) {
+    while (udp.messages.size() + udp.dropped() < n || tcp.messages.size() < n) {
         pollfd p[2] = {{udp.fd(), POLLIN, 0}, {tcp.fd(), POLLIN, 0}};
         if (::poll(p, 2, left_ms(end)) <= 0) return false;
         udp.drain();

@@ -18,6 +18,9 @@ public:
     bool wait_for(size_t n, int guard_ms = 60000);
     // Takes what has arrived, without waiting.
     void drain();
+    // Datagrams the kernel dropped at this socket because its receive buffer was
+    // full: UDP's own loss, which no sender hears of.
+    uint64_t dropped() const;
     std::vector<std::string> messages;
 
 private:
@@ -26,7 +29,8 @@ private:
 };
 
 class TcpReceiver;
-// Receives on both until each holds n messages or the guard runs out.
+// Receives on both until TCP holds n messages and UDP holds n less what its
+// socket dropped, or the guard runs out.
 bool wait_for_both(UdpReceiver &udp, TcpReceiver &tcp, size_t n, int guard_ms = 60000);
 
 class TcpReceiver {
