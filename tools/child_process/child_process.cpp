@@ -142,7 +142,7 @@ bool ChildProcess::reap(bool block)
     return true;
 }
 
-bool ChildProcess::wait_ready(Duration limit)
+bool ChildProcess::wait_ready(Duration limit, std::string *said)
 {
     if (ready_fd_ < 0) return false;
     const Clock::time_point end = Clock::now() + limit;
@@ -152,11 +152,12 @@ bool ChildProcess::wait_ready(Duration limit)
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) return false;
         if (p[0].revents & (POLLIN | POLLHUP)) {
-            char buf[64];
+            char buf[256];
             ssize_t n;
             do {
                 n = ::read(ready_fd_, buf, sizeof buf);
             } while (n < 0 && errno == EINTR);
+            if (n > 0 && said) said->assign(buf, static_cast<size_t>(n));
             return n > 0;  // 0: it closed the pipe or ended without saying it
         }
         if (p[1].revents & POLLIN) return false;  // it ended, its pipe still open elsewhere

@@ -21,7 +21,7 @@ struct ChildOptions {
     // Standard output and error go to this file (appended); empty: inherited.
     std::string output;
     // Descriptor 3 of the child is the writing end of a pipe; wait_ready()
-    // returns once the child writes a line to it (logd's --ready-fd 3).
+    // returns once the child writes to it (logd's --ready-fd 3).
     bool ready_pipe = false;
 };
 
@@ -39,9 +39,10 @@ public:
     pid_t pid() const { return pid_; }
     bool running() const { return !status_; }
 
-    // True once the child wrote a line to its ready pipe; false when it ended,
-    // closed the pipe or the deadline passed first.
-    bool wait_ready(Duration limit);
+    // True once the child wrote to its ready pipe (what it wrote in *said);
+    // false when it ended, closed the pipe or the deadline passed first. What a
+    // child wrote before it ended is still there to read.
+    bool wait_ready(Duration limit, std::string *said = nullptr);
     // The exit status (128 + the signal when a signal ended it) once it has
     // ended; nullopt when it still runs at the deadline.
     std::optional<int> wait(Duration limit);
