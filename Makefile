@@ -39,13 +39,14 @@ test-tsan:
 	tests/support/ensure-locale.sh
 	$(TSAN_ENV) ctest --test-dir $(BUILD)-tsan --output-on-failure -j $(JOBS) -L concurrency
 
-# Builds only the demo (its build output goes to a log, shown when the build fails), then runs it.
+# Builds only the demo: its driver, logd and the demo daemon (the build output goes to a log,
+# shown when the build fails), then runs it.
 demo:
 	@test -f $(BUILD)/Makefile || cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target zr_demo >$(BUILD)/demo-build.log 2>&1 \
+	@cmake --build $(BUILD) -j $(JOBS) --target zr_demo_run >$(BUILD)/demo-build.log 2>&1 \
 	  || { cat $(BUILD)/demo-build.log; exit 1; }
 	@tests/support/ensure-locale.sh
-	@ZR_SYSLOG_LOCALEDIR=$(CURDIR)/$(BUILD)/locale $(BUILD)/examples/zr_demo
+	@ZR_SYSLOG_LOCALEDIR=$(CURDIR)/$(BUILD)/locale $(BUILD)/examples/zr_demo_run
 
 bench:
 	cmake -S . -B $(BUILD)-bench -DCMAKE_BUILD_TYPE=Release -DZR_SYSLOG_BUILD_TESTS=OFF -DZR_SYSLOG_BUILD_BENCH=ON

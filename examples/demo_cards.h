@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-/* A line-card process (a child on card 2) forwards a log to the master card's log daemon,
- * which this process plays; prints what arrived. 0, or -1. Call before any thread starts. */
+/* A line-card process (a child on card 2) forwards a log to the master card's log daemon
+ * (logd). 0 when it did, or -1. Call before any thread starts. */
 int demo_forward_to_master(uint32_t log_id);
 
 /* Registers the debug switches "flow", "flow tcp", "flow udp"; an administrator process
@@ -19,7 +19,7 @@ int demo_debug_print(void);
 /* Queues count logs and flushes them to the log FIFO; the number queued. */
 int demo_batch(uint32_t log_id, int count);
 
-/* Writes one line to the flash log file under root and prints the file. 0, or -1. */
-int demo_flash_line(const char *root, uint32_t log_id);
+/* Writes one line to the flash log file and prints the file. 0, or -1. */
+int demo_flash_line(uint32_t log_id);
 
 #endif

@@ -1,5 +1,6 @@
 /* The demo's log families beyond the send entries: each sends its logs through
- * zr_syslog and prints what it shows of them. */
+ * zr_syslog and prints what the library put into the record it sent (the calling
+ * thread's log_send_buf). */
 #ifndef ZR_DEMO_FAMILIES_H
 #define ZR_DEMO_FAMILIES_H
 
@@ -10,16 +11,16 @@
 #define DEMO_SECURITY_LOGS 6
 int demo_security_records(void);
 
-/* A source NAT, a DS-Lite and a NAT444 log, each read back from the process log FIFO as
- * the log daemon reads it (call it after the other readers of the FIFO have finished):
- * each record's local text and its messages for a default and a CUCC server. 0, or -1
- * when one did not arrive or render. */
+/* A source NAT, a DS-Lite and a NAT444 log: each record's local text, from the traffic
+ * header its format callback filled. Returns how many were sent (DEMO_NAT_LOGS when all
+ * were). */
+#define DEMO_NAT_LOGS 3
 int demo_nat(void);
 
-/* A login event for SGCC S5000 and S6000 servers, the S6000 device events, a PBR log and
- * a web surfing log: each read back from the process log FIFO and rendered for the
- * servers that take it (call it after the other readers of the FIFO have finished);
- * prints each record and message. 0, or -1. */
+/* A login event for SGCC S5000 servers, the S6000 device state and device information
+ * events, a PBR log and a web surfing log: each with what its format callback kept.
+ * Returns how many were sent (DEMO_EVENT_PBR_WEB_LOGS when all were). */
+#define DEMO_EVENT_PBR_WEB_LOGS 5
 int demo_event_pbr_web_logs(void);
 
 #endif

@@ -1,14 +1,12 @@
 /* Address translation logs in the demo: a source NAT, a DS-Lite and a NAT444 session log,
- * each sent with its arguments in the order its format callback reads them, read back
- * from the log FIFO, and rendered as the log daemon renders it: the local text from the
- * stored record, and the messages for a default and a CUCC server. */
+ * each sent with its arguments in the order its format callback reads them, and the local
+ * text of the traffic header the callback filled. logd renders them for its servers (the
+ * CUCC server takes the NAT444 form). */
 #include <stdio.h>
 #include <string.h>
 #include <time.h>
-#include <unistd.h>
 
 #include "demo_families.h"
-#include "demo_readback.h"
 #include "zr_syslog.h"
 
 #define NAT_SNAT_ID 0x4608362fu    /* source NAT, IPv4 */
@@ -35,41 +33,24 @@ static int send_nat444(void)
                      0xCB00710Au, 443, (unsigned)time(NULL));
 }
 
-/* The message for a server of this format type; prints it, or that the server gets none. */
-static void print_for_server(zr_log_record_t *rec, uint16_t format_type, const char *name)
-{
-    static char out[ZR_MESSAGE_BUF_SIZE];
-    const int n = demo_render(rec, format_type, out);
-    if (n <= 0) {
-        printf("  %-15s (none)\n", name);
-        return;
-    }
-    printf("  %-15s %.*s%s", name, n, out, out[n - 1] == '\n' ? "" : "\n");
-}
-
 int demo_nat(void)
 {
     static int (*const sends[])(void) = {send_snat, send_ds_lite, send_nat444};
     static const char *const names[] = {"source NAT", "DS-Lite", "NAT444 session start"};
-    static zr_log_record_t rec;
-    int shown = 0;
-    const int fd = demo_open_log_fifo();
-    if (fd < 0) return -1;
+    int sent = 0;
     for (size_t i = 0; i < sizeof sends / sizeof sends[0]; i++) {
-        if (sends[i]() <= 0 || demo_read_record(fd, &rec) != 0 || rec.hdr.private_len != ZR_TRAFFIC_LOG_HDR_SIZE) {
-            printf("%s: not sent or not read back\n", names[i]);
+        const zr_log_hdr_t *h = &log_send_buf.hdr;
+        if (sends[i]() <= 0 || h->private_len != ZR_TRAFFIC_LOG_HDR_SIZE) {
+            printf("%s: not sent\n", names[i]);
             continue;
         }
         traffic_log_hdr nat;
         char local[512];
-        memcpy(&nat, rec.text, sizeof nat);
-        const int n = get_traffic_log_msg_str(rec.hdr.log_id, &nat, local, sizeof local);
-        printf("%s, log id 0x%08x, subtype %u:\n  %-15s %s", names[i], rec.hdr.log_id, nat.subtype, "local text",
+        memcpy(&nat, log_send_buf.text, sizeof nat);
+        const int n = get_traffic_log_msg_str(h->log_id, &nat, local, sizeof local);
+        printf("%s, log id 0x%08x, subtype %u:\n  local text: %s", names[i], h->log_id, nat.subtype,
                n > 0 ? local : "(none)\n");
-        print_for_server(&rec, ZR_FORMAT_DEFAULT, "default server");
-        print_for_server(&rec, ZR_FORMAT_CUCC, "CUCC server");
-        shown++;
+        sent++;
     }
-    close(fd);
-    return shown == (int)(sizeof sends / sizeof sends[0]) ? 0 : -1;
+    return sent;
 }

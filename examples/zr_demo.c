@@ -1,22 +1,25 @@
-/* The demo daemon: initialises the library under a private root, sends logs
- * through a real log FIFO while a reader thread reads them back as the log
- * daemon does, prints every record it read (header fields and text) and renders
- * each one for every kind of remote receiver. Before that a line card forwards a
- * log to this process as the master card and an administrator switches a debug
- * switch on over IPC; after it a queued batch is flushed and a line goes to the
- * flash file. */
-#include <errno.h>
-#include <fcntl.h>
+/* The demo daemon: a daemon of the appliance that logs through the library to the
+ * log daemon. logd runs under $ZR_SYSLOG_ROOT and has made the log FIFO (zr_demo_run
+ * starts both). It sends one log of every family the library has, through each send
+ * entry, and prints what the library put into the records; logd stores them and
+ * renders them for its remote servers. Before that a line card forwards a log to the
+ * master card's log daemon and an administrator switches a debug switch on over IPC;
+ * after it a queued batch is flushed and a line goes to the flash file.
+ *
+ *   zr_demo [--step N] [--report-fd FD]
+ *
+ * --step: the number of the driver's step this run is, for the headings ("N.1", ...).
+ * --report-fd: gets "fifo <records> forwarded <logs>\n" at the end: how many records
+ * went onto the log FIFO and how many logs to the master card, for the driver to wait
+ * until logd has them all. The exit status is 0 when every send succeeded. */
 #include <pthread.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "demo_cards.h"
 #include "demo_families.h"
-#include "demo_readback.h"
 #include "zr_syslog.h"
 
 #define DEMO_MODULE 25
@@ -27,119 +30,19 @@
 #define DEMO_ZTNA_SESSION_ID 0x4424365bu /* the same for ZTNA receivers */
 #define DEMO_SENDS 10
 #define DEMO_BATCH 3
-#define DEMO_RECORDS (DEMO_SENDS + DEMO_BATCH + 1 + DEMO_SECURITY_LOGS) /* the sends, the batch, one debug log, the families */
 
 /* ---- output: a heading per step ---- */
+
+static int driver_step;
 
 static void step(const char *title)
 {
     static int number;
     number++;
-    printf("%s== %d. %s ==\n", number > 1 ? "\n" : "", number, title);
-}
-
-/* ---- the private root ---- */
-
-static char demo_root[256];
-
-static int make_root(void)
-{
-    char etc[300];
-    const char *tmp = getenv("TMPDIR");
-    snprintf(demo_root, sizeof demo_root, "%s/zr_demo.XXXXXX", tmp && *tmp ? tmp : "/tmp");
-    if (!mkdtemp(demo_root)) return -1;
-    snprintf(etc, sizeof etc, "%s/etc", demo_root);
-    if (mkdir(etc, 0700) != 0) return -1;
-    snprintf(etc, sizeof etc, "%s/flash", demo_root);
-    if (mkdir(etc, 0700) != 0) return -1;
-    return setenv("ZR_SYSLOG_ROOT", demo_root, 1);
-}
-
-static void remove_root(void)
-{
-    static const char *const files[] = {"/etc/logfifo", "/etc/logfifo_localdb", "/etc/logfifo_worker",
-                                        ZR_FLASH_LOG_FILE};
-    static const char *const dirs[] = {"/etc", "/flash/log", "/flash", "/run/ipc", "/run"};
-    char path[300];
-    for (size_t i = 0; i < sizeof files / sizeof files[0]; i++) {
-        snprintf(path, sizeof path, "%s%s", demo_root, files[i]);
-        unlink(path);
-    }
-    for (size_t i = 0; i < sizeof dirs / sizeof dirs[0]; i++) {
-        snprintf(path, sizeof path, "%s%s", demo_root, dirs[i]);
-        rmdir(path);
-    }
-    rmdir(demo_root);
-}
-
-/* ---- the reader: whole records from a FIFO ---- */
-
-struct reader {
-    char path[300];
-    int expected;          /* records to read before stopping */
-    int fd;
-    pthread_mutex_t lock;  /* the reader signals when its FIFO is open */
-    pthread_cond_t ready;
-    int is_open;
-    int read_count;
-    zr_log_record_t *stored[DEMO_RECORDS]; /* what the log daemon would store */
-};
-
-static void print_record(int number, const zr_log_record_t *rec)
-{
-    const zr_log_hdr_t *h = &rec->hdr;
-    uint32_t text_bytes = h->text_len - h->private_len;
-    printf("record %d: log id 0x%08x (module %u, log type %u %s, severity %u), vsys %u, sender app %u, "
-           "format type %u\n",
-           number, h->log_id, ZR_LOG_ID_MODULE(h->log_id), ZR_LOG_ID_TYPE(h->log_id),
-           type_int2str_en(ZR_LOG_ID_TYPE(h->log_id)), ZR_LOG_ID_SEVERITY(h->log_id), h->vsys_id,
-           h->sender_app_id, h->format_type);
-    printf("  text length %u bytes = private part %u + message %u; "
-           "record length %u bytes\n",
-           h->text_len, h->private_len, text_bytes, zr_log_record_len(h->text_len));
-    /* The text normally ends in a newline and a NUL (text_len counts both); the
-     * threat composer's texts end without either. */
-    const char *text = rec->text + h->private_len;
-    int n = (int)text_bytes;
-    if (n > 0 && text[n - 1] == '\0') n--;
-    printf("  message: %.*s%s", n, text, n > 0 && text[n - 1] == '\n' ? "" : "\n");
-}
-
-static void *reader_main(void *arg)
-{
-    static zr_log_record_t rec;
-    struct reader *rd = arg;
-    rd->fd = open(rd->path, O_RDONLY | O_NONBLOCK);
-    pthread_mutex_lock(&rd->lock);
-    rd->is_open = 1;
-    pthread_cond_signal(&rd->ready);
-    pthread_mutex_unlock(&rd->lock);
-    if (rd->fd < 0) {
-        fprintf(stderr, "zr_demo: cannot open %s: %s\n", rd->path, strerror(errno));
-        return NULL;
-    }
-    while (rd->read_count < rd->expected) {
-        if (demo_read_record(rd->fd, &rec) != 0) break;
-        rd->stored[rd->read_count] = malloc(sizeof rec);
-        if (rd->stored[rd->read_count]) memcpy(rd->stored[rd->read_count], &rec, sizeof rec);
-        rd->read_count++;
-    }
-    close(rd->fd);
-    return NULL;
-}
-
-static int start_reader(struct reader *rd, pthread_t *thread, const char *fifo, int expected)
-{
-    memset(rd, 0, sizeof *rd);
-    snprintf(rd->path, sizeof rd->path, "%s%s", demo_root, fifo);
-    rd->expected = expected;
-    pthread_mutex_init(&rd->lock, NULL);
-    pthread_cond_init(&rd->ready, NULL);
-    if (pthread_create(thread, NULL, reader_main, rd) != 0) return -1;
-    pthread_mutex_lock(&rd->lock);
-    while (!rd->is_open) pthread_cond_wait(&rd->ready, &rd->lock);
-    pthread_mutex_unlock(&rd->lock);
-    return rd->fd >= 0 ? 0 : -1;
+    if (driver_step > 0)
+        printf("\n== %d.%d %s ==\n", driver_step, number, title);
+    else
+        printf("%s== %d. %s ==\n", number > 1 ? "\n" : "", number, title);
 }
 
 /* ---- the logs ---- */
@@ -154,72 +57,6 @@ static int send_caller_built(void)
     memcpy(rec.text, msg, strlen(msg));
     rec.hdr.text_len = zr_log_text_terminate(rec.text, (uint32_t)strlen(msg));
     return zr_syslog_buf_write(&rec, zr_log_record_len(rec.hdr.text_len));
-}
-
-/* ---- rendering stored records for remote receivers ---- */
-
-enum { BY_DISPATCH, BY_DESTINATION_KEY };
-
-struct destination {
-    const char *name;
-    int how;        /* the dispatch for a syslog server, or the callback of a destination key */
-    uint32_t key;   /* destination key for BY_DESTINATION_KEY */
-    uint16_t format_type;
-};
-
-static const struct destination destinations[] = {
-    {"default server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_DEFAULT},
-    {"ZTNA server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_ZTNA},
-    {"SGCC S5000 server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S5000},
-    {"SGCC S6000 server", BY_DISPATCH, ZR_DEST_STANDARD, ZR_FORMAT_SGCC_S6000},
-    {"threat block (key 5)", BY_DESTINATION_KEY, ZR_DEST_THREAT_BLOCK, ZR_FORMAT_DEFAULT},
-    {"threat header (key 11)", BY_DESTINATION_KEY, ZR_DEST_THREAT_HEADER, ZR_FORMAT_DEFAULT},
-    {"key=value (key 12)", BY_DESTINATION_KEY, ZR_DEST_KV, ZR_FORMAT_DEFAULT},
-};
-
-/* One message for one destination: its length, or -1/0 when nothing goes there. The
- * log daemon stamps the configured severity, then renders through the standard fill. */
-static int render_for(zr_log_record_t *rec, const struct destination *d, char *out)
-{
-    zr_log_server_cfg_t server;
-    struct tm tm;
-    time_t when = (time_t)rec->hdr.timestamp;
-    localtime_r(&when, &tm);
-    demo_server(&server, d->format_type);
-    rec->hdr.severity = zr_syslog_get_severity(rec->hdr.log_id);
-    if (d->how == BY_DISPATCH)
-        return zr_vsyslog_directly_encap_buf(rec, 0, out, "SN2026DEMO", "", "fw-demo", "demo", 0, &tm,
-                                             (uint64_t)when, &server, 0);
-
-    zr_log_reformat_cb cb = zr_syslog_lookup_log_reformat_cb(rec->hdr.log_id, d->key, d->format_type);
-    if (!cb) return -1;
-    zr_reformat_ctx_t ctx;
-    memset(&ctx, 0, sizeof ctx);
-    ctx.record = rec;
-    ctx.log_type = ZR_LOG_ID_TYPE(rec->hdr.log_id);
-    ctx.record_tm = tm;
-    ctx.record_time = rec->hdr.timestamp;
-    snprintf(ctx.serial_number, sizeof ctx.serial_number, "%s", "SN2026DEMO");
-    snprintf(ctx.host_name, sizeof ctx.host_name, "%s", "fw-demo");
-    snprintf(ctx.device_tag, sizeof ctx.device_tag, "%s", "demo");
-    ctx.server = &server;
-    return cb(&ctx, out, ZR_LOG_TEXT_SIZE, d->key, d->format_type);
-}
-
-/* Every remote form a stored record takes; returns how many messages it made. */
-static int render_stored(int number, zr_log_record_t *rec)
-{
-    static char out[ZR_LOG_TEXT_SIZE];
-    int made = 0;
-    printf("%srecord %d (0x%08x):\n", number > 1 ? "\n" : "", number, rec->hdr.log_id);
-    for (size_t i = 0; i < sizeof destinations / sizeof destinations[0]; i++) {
-        int n = render_for(rec, &destinations[i], out);
-        if (n <= 0) continue;
-        made++;
-        printf("  -> %s, %d bytes:\n%.*s%s", destinations[i].name, n, n, out, out[n - 1] == '\n' ? "" : "\n");
-    }
-    if (!made) printf("  (no remote form)\n");
-    return made;
 }
 
 /* ---- threat logs ---- */
@@ -318,46 +155,52 @@ static void *worker_main(void *arg)
     return NULL;
 }
 
-int main(void)
+/* --step N, --report-fd FD: 0, or -1 for anything else. */
+static int parse_arguments(int argc, char **argv, int *report_fd)
 {
-    struct reader rd;
-    pthread_t reader_thread, worker;
+    for (int i = 1; i < argc; i++) {
+        if (i + 1 < argc && strcmp(argv[i], "--step") == 0)
+            driver_step = atoi(argv[++i]);
+        else if (i + 1 < argc && strcmp(argv[i], "--report-fd") == 0)
+            *report_fd = atoi(argv[++i]);
+        else
+            return -1;
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    pthread_t worker;
     static const char *const send_names[DEMO_SENDS] = {
         "zr_syslog", "zr_vsyslog", "zr_syslog_with_format_type", "zr_thread_vsyslog", "zr_syslog_test",
         "zr_syslog_buf_write", "zr_vsyslog_threat", "zr_syslog (threat pointer)",
         "zr_syslog (session)", "zr_syslog (ZTNA session)",
     };
-    int results[DEMO_SENDS] = {0}, sent = 0;
+    int results[DEMO_SENDS] = {0}, sent = 0, report_fd = -1;
 
-    step("Initialise the library under a private root");
-    if (make_root() != 0) {
-        perror("zr_demo: private root");
-        return 1;
+    if (parse_arguments(argc, argv, &report_fd) != 0) {
+        fprintf(stderr, "usage: zr_demo [--step N] [--report-fd FD]\n");
+        return 2;
     }
+    step("Initialise the library as a daemon of the appliance");
     zr_platform_configure("app_id=25"); /* the IPC identity of every thread */
     zr_syslog_init(DEMO_MODULE);
     if (log_fifo < 0) {
-        fprintf(stderr, "zr_demo: initialisation left no log FIFO\n");
-        remove_root();
+        fprintf(stderr, "zr_demo: no log FIFO at %s (is logd running under $ZR_SYSLOG_ROOT?)\n", log_fifo_path);
         return 1;
     }
-    printf("root %s, log FIFO %s open\n", demo_root, log_fifo_path);
+    printf("log FIFO %s open; logd reads it\n", log_fifo_path);
 
     /* Other processes first, while this one has a single thread. */
-    step("A line card forwards a log to this process as the master card; a debug switch over IPC");
-    int cards_ok = demo_forward_to_master(DEMO_EVENT_ID) == 0;
-    cards_ok &= demo_switch_debug_over_ipc(25) == 0;
-
-    if (start_reader(&rd, &reader_thread, "/etc/logfifo", DEMO_RECORDS) != 0) {
-        remove_root();
-        return 1;
-    }
+    step("A line card forwards a log to the master card's log daemon; a debug switch over IPC");
+    const int forwarded = demo_forward_to_master(DEMO_EVENT_ID) == 0;
+    int others_ok = demo_switch_debug_over_ipc(25) == 0;
 
     step("Security logs with fixed records: one of each family, the fields of the record it sent");
-    int security_sent = demo_security_records();
+    const int security_sent = demo_security_records();
 
-    step("Send one log through each send entry, while a reader takes them off the FIFO");
-
+    step("Send one log through each send entry");
     results[0] = zr_syslog(DEMO_EVENT_ID, "administrator %s logged in from %s", "admin", "192.0.2.10");
     results[1] = zr_vsyslog(3, DEMO_EVENT_ID, "virtual system %d: policy %s changed\n", 3, "allow-web");
     results[2] = zr_syslog_with_format_type(ZR_FORMAT_SGCC_S6000, DEMO_EVENT_ID, "a record for S6000 receivers");
@@ -369,10 +212,8 @@ int main(void)
     results[7] = send_threat_by_pointer();
     results[8] = send_session(DEMO_SESSION_ID);
     results[9] = send_session(DEMO_ZTNA_SESSION_ID);
-    int debug_sent = demo_debug_print() > 0;
-    int batched = demo_batch(DEMO_EVENT_ID, DEMO_BATCH);
-
-    pthread_join(reader_thread, NULL);
+    const int debug_sent = demo_debug_print() > 0;
+    const int batched = demo_batch(DEMO_EVENT_ID, DEMO_BATCH);
     for (int i = 0; i < DEMO_SENDS; i++) {
         if (results[i] > 0)
             printf("%-28s %4d bytes written\n", send_names[i], results[i]);
@@ -381,34 +222,27 @@ int main(void)
         sent += results[i] > 0;
     }
 
-    step("The records read back, as the log daemon stores them");
-    for (int i = 0; i < rd.read_count; i++)
-        if (rd.stored[i]) print_record(i + 1, rd.stored[i]);
-
-    /* As the log daemon does: every stored record, for every kind of receiver. */
-    step("Each stored record rendered for every kind of remote receiver");
-    int rendered = 0;
-    for (int i = 0; i < rd.read_count; i++) {
-        if (!rd.stored[i]) continue;
-        rendered += render_stored(i + 1, rd.stored[i]);
-        free(rd.stored[i]);
-    }
-    step("Event, PBR and web surfing logs, read back and rendered for the servers that take them");
-    cards_ok &= demo_event_pbr_web_logs() == 0;
-    step("Address translation logs: read back, rendered locally, for a default and a CUCC server");
-    cards_ok &= demo_nat() == 0;
+    step("Event logs for the SGCC receivers, a PBR and a web surfing log: what their format callbacks kept");
+    const int events_sent = demo_event_pbr_web_logs();
+    step("Address translation logs: the local text of each record");
+    const int nat_sent = demo_nat();
 
     step("A line written to the flash log file");
-    cards_ok &= demo_flash_line(demo_root, DEMO_EVENT_ID) == 0;
+    others_ok &= demo_flash_line(DEMO_EVENT_ID) == 0;
 
     step("Summary");
-    printf("logs sent %d, security records %d, debug logs %d, batched %d, records read %d, remote messages "
-           "rendered %d\n",
-           sent, security_sent, debug_sent, batched, rd.read_count, rendered);
+    const int records = sent + debug_sent + batched + security_sent + events_sent + nat_sent;
+    printf("onto logd's FIFO: %d records (sends %d, security records %d, event/PBR/web %d, NAT %d, debug %d, "
+           "batched %d); forwarded to the master card: %d\n",
+           records, sent, security_sent, events_sent, nat_sent, debug_sent, batched, forwarded);
+    fflush(stdout);
+    if (report_fd >= 0) {
+        dprintf(report_fd, "fifo %d forwarded %d\n", records, forwarded);
+        close(report_fd);
+    }
     zr_syslog_release();
-    remove_root();
-    return rd.read_count == sent + debug_sent + batched + security_sent && sent == DEMO_SENDS && debug_sent &&
-                   batched == DEMO_BATCH && security_sent == DEMO_SECURITY_LOGS && cards_ok
+    return sent == DEMO_SENDS && debug_sent && batched == DEMO_BATCH && security_sent == DEMO_SECURITY_LOGS &&
+                   events_sent == DEMO_EVENT_PBR_WEB_LOGS && nat_sent == DEMO_NAT_LOGS && forwarded && others_ok
                ? 0
                : 1;
 }

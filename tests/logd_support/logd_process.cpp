@@ -1,0 +1,169 @@
+#include "logd_support/logd_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "logd/counters.hpp"
+#include "logd/ipc_protocol.hpp"
+#include "zr_syslog.h"
+
+namespace zr::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kGuardMs = 60000;  // far beyond any sound start or stop
+
+int left_ms(Clock::time_point end)
+{
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+    return ms > 0 ? static_cast<int>(ms) : 0;
+}
+
+}  // namespace
+
+LogdProcess::LogdProcess(const std::string &root, const std::string &config)
+    : root_(root), config_path_(root + "/etc/logd.toml"), log_path_(root + "/logd.stderr")
+{
+    std::ofstream(config_path_) << config;
+}
+
+LogdProcess::~LogdProcess()
+{
+    if (pid_ > 0) stop(SIGKILL);
+}
+
+bool LogdProcess::start()
+{
+    int ready[2];
+    if (pid_ > 0 || ::pipe2(ready, O_CLOEXEC) != 0) return false;
+    const pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        // Killed when the test's thread ends, however it ends; a parent gone
+        // before this line is seen by the new parent's pid.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        // Nothing of the test's own output stays open in logd: ctest waits for
+        // every writer of it to end.
+        int log = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (log < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(log, 1) < 0 || ::dup2(log, 2) < 0 ||
+            ::dup2(ready[1], 3) < 0)
+            ::_exit(127);
+        ::execl(LOGD_BINARY, "logd", "--config", config_path_.c_str(), "--ready-fd", "3", static_cast<char *>(nullptr));
+        ::_exit(127);
+    }
+    ::close(ready[1]);
+    if (pid < 0) {
+        ::close(ready[0]);
+        return false;
+    }
+    pid_ = pid;
+    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    char buf[16] = {};
+    pollfd p{ready[0], POLLIN, 0};
+    bool ok = pidfd_ >= 0 && ::poll(&p, 1, kGuardMs) == 1 && ::read(ready[0], buf, sizeof buf) > 0;
+    ::close(ready[0]);
+    if (!ok) stop(SIGKILL);
+    return ok;
+}
+
+int LogdProcess::stop(int sig) { return reap(sig, nullptr); }
+
+int LogdProcess::stop(int sig, const std::function<void()> &pump) { return reap(sig, pump); }
+
+int LogdProcess::reap(int sig, const std::function<void()> &pump)
+{
+    if (pid_ <= 0) return -1;
+    ::kill(pid_, sig);
+    const auto end = Clock::now() + std::chrono::milliseconds(kGuardMs);
+    int status = 0;
+    pid_t done;
+    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < end) {
+        if (pump) {
+            pump();
+            sched_yield();
+        } else {
+            pollfd p{pidfd_, POLLIN, 0};
+            ::poll(&p, 1, left_ms(end));
+        }
+    }
+    bool killed = false;
+    if (done == 0) {  // still running at the guard: killed, and a failure
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        killed = true;
+    }
+    pid_ = -1;
+    if (pidfd_ >= 0) ::close(pidfd_);
+    pidfd_ = -1;
+    if (killed || done < 0) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+std::optional<std::string> LogdProcess::stats() const
+{
+    static thread_local char reply[ZR_IPC_MAX_MESSAGE];
+    uint32_t len = sizeof reply;
+    int status = -1;
+    char req = 0;
+    if (ipcmsg_send_and_recv(mktipcid(0, 0, 4), 0, static_cast<int>(logd::kStatsMsg), &req, 1, &status, reply, &len,
+                             5000) != 0 ||
+        status != 0)
+        return std::nullopt;
+    return std::string(reply, len);
+}
+
+int64_t LogdProcess::counter(const std::string &name) const
+{
+    auto s = stats();
+    if (!s) return -1;
+    return logd::counter_value(*s, name).value_or(-1);
+}
+
+bool LogdProcess::wait_counter(const std::string &name, int64_t value, int guard_ms) const
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(guard_ms);
+    while (Clock::now() < end) {
+        if (counter(name) >= value) return true;
+        sched_yield();
+    }
+    return false;
+}
+
+std::string LogdProcess::output() const
+{
+    std::ifstream in(log_path_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string run_command(const std::string &command, int *status)
+{
+    std::string out;
+    FILE *p = ::popen(command.c_str(), "r");
+    if (!p) {
+        *status = -1;
+        return out;
+    }
+    char buf[4096];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int st = ::pclose(p);
+    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return out;
+}
+
+}  // namespace zr::test
