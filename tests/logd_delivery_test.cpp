@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -143,10 +144,38 @@ TEST_F(DeliveryTest, TcpReceiverRestartingMidBurstLosesAndRepeatsNothing)
             if (!n.unique.count(std::to_string(t) + " " + std::to_string(i))) ADD_FAILURE() << "missing " << t << " " << i;
 }
 
+// A server that has never acknowledged anything when logd is killed still gets
+// every log once it is back: the next logd starts at the server's first cursor,
+// not at the newest record it finds stored.
+TEST_F(DeliveryTest, ServerDownWhileLogdIsKilledGetsEveryLogLater)
+{
+    std::optional<TcpReceiver> down;
+    down.emplace();
+    const uint16_t port = down->port();
+    down.reset();  // nobody listens there while the first logd runs
+    LogdProcess logd(root.path(), config_for(0, port));
+    start(logd);
+    constexpr int kLogs = 100;
+    BurstResult r = send_burst(logd, 1, kLogs, kWindow, nullptr);
+    EXPECT_EQ(r.dropped, 0u);
+    ASSERT_TRUE(logd.wait_counter("received", kLogs)) << *logd.stats();
+    EXPECT_EQ(logd.counter("server.tcp.sent"), 0);
+    EXPECT_EQ(logd.stop(SIGKILL), 128 + SIGKILL);
+
+    TcpReceiver tcp(port);
+    ASSERT_TRUE(logd.start()) << logd.output();
+    Names n;
+    for (n.take(tcp.messages); n.unique.size() < static_cast<size_t>(kLogs); n.take(tcp.messages)) {
+        ASSERT_TRUE(tcp.wait_for(tcp.messages.size() + 1)) << n.unique.size() << " of " << kLogs << " arrived\n"
+                                                           << *logd.stats();
+    }
+    EXPECT_EQ(n.duplicates, 0u);
+}
+
 // logd stopped in the middle of a burst and started again on the same store.
 // The logs that arrive meanwhile wait in the FIFO. Stopped with SIGTERM it
 // repeats nothing; killed, it may send again what was on the way to the
-// receiver, but its store still holds every log once.
+// receiver, but loses nothing, and its store still holds every log once.
 class LogdRestartTest : public DeliveryTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(LogdRestartTest, LosesNothingAndStoresEachLogOnce)
@@ -169,11 +198,15 @@ TEST_P(LogdRestartTest, LosesNothingAndStoresEachLogOnce)
     EXPECT_EQ(r.dropped, 0u);
     const int64_t all = kTotal + 2;  // the burst and the "started" log of each start
     ASSERT_TRUE(logd.wait_counter("last_id", all)) << *logd.stats();
-    if (GetParam() == SIGTERM) {  // stopped, it hands every record over exactly once
-        ASSERT_TRUE(tcp.wait_for(static_cast<size_t>(all))) << tcp.messages.size() << "\n" << *logd.stats();
-        Names n = burst_names(tcp.messages);
+    // Every log reaches the receiver. Killed, logd may send again what was on the
+    // way (written, not yet known to be acknowledged); stopped, it repeats nothing.
+    Names n;
+    for (n.take(tcp.messages); n.unique.size() < static_cast<size_t>(kTotal); n.take(tcp.messages)) {
+        ASSERT_TRUE(tcp.wait_for(tcp.messages.size() + 1))
+            << n.unique.size() << " of " << kTotal << " arrived\n" << *logd.stats();
+    }
+    if (GetParam() == SIGTERM) {
         EXPECT_EQ(n.duplicates, 0u);
-        EXPECT_EQ(n.unique.size(), static_cast<size_t>(kTotal));
     }
     EXPECT_EQ(logd.stop(), 0);
     expect_stored_once(logd, kTotal);

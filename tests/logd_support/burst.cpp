@@ -41,15 +41,21 @@ BurstResult send_burst(const LogdProcess &logd, int threads, int per_thread, uin
     return {total_sends() - sends_before, total_drops() - drops_before};
 }
 
+void Names::take(const std::vector<std::string> &messages)
+{
+    for (; seen < messages.size(); seen++) {
+        const std::string &m = messages[seen];
+        size_t at = m.rfind("burst ");
+        if (at == std::string::npos) continue;
+        total++;
+        if (!unique.insert(m.substr(at + 6)).second) duplicates++;
+    }
+}
+
 Names burst_names(const std::vector<std::string> &messages)
 {
     Names out;
-    for (const std::string &m : messages) {
-        size_t at = m.rfind("burst ");
-        if (at == std::string::npos) continue;
-        out.total++;
-        if (!out.unique.insert(m.substr(at + 6)).second) out.duplicates++;
-    }
+    out.take(messages);
     return out;
 }
 

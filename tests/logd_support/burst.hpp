@@ -36,6 +36,9 @@ struct Names {
     std::set<std::string> unique;
     size_t duplicates = 0;
     size_t total = 0;
+    size_t seen = 0;  // messages looked at so far
+    // Looks at the messages after the ones seen before (a receiver's list only grows).
+    void take(const std::vector<std::string> &messages);
 };
 Names burst_names(const std::vector<std::string> &messages);
 

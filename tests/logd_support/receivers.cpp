@@ -101,6 +101,8 @@ TcpReceiver::TcpReceiver()
     ::listen(listen_, 16);
 }
 
+TcpReceiver::TcpReceiver(uint16_t port) : port_(port) { listen_again(); }
+
 TcpReceiver::~TcpReceiver()
 {
     if (conn_ >= 0) ::close(conn_);
@@ -132,7 +134,7 @@ bool TcpReceiver::read_some(int timeout_ms)
     pollfd p{conn_ >= 0 ? conn_ : listen_, POLLIN, 0};
     if (p.fd < 0 || ::poll(&p, 1, timeout_ms) <= 0) return true;
     if (conn_ < 0) {
-        int fd = ::accept(listen_, nullptr, nullptr);
+        int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);  // not inherited by a logd started later
         if (fd >= 0) {
             conn_ = fd;
             pending_.clear();  // a message cut short by the old connection is not one

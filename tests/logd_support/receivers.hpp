@@ -36,6 +36,7 @@ bool wait_for_both(UdpReceiver &udp, TcpReceiver &tcp, size_t n, int guard_ms = 
 class TcpReceiver {
 public:
     TcpReceiver();  // listening on an ephemeral port on 127.0.0.1
+    explicit TcpReceiver(uint16_t port);  // on this port
     ~TcpReceiver();
     uint16_t port() const { return port_; }
     int fd() const { return conn_ >= 0 ? conn_ : listen_; }  // readable when there is something to take

@@ -64,6 +64,13 @@ std::unique_ptr<Daemon> Daemon::open(Config cfg, std::string *error)
         if (!d->ipc_) return nullptr;
     }
     d->wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    const int64_t newest = d->counters_.last_id;
+    for (const ServerConfig &s : d->cfg_.servers) {
+        auto delivery = Delivery::open(d->cfg_, s, d->texts_, d->counters_.servers.at(s.name), d->notifier_,
+                                       d->wake_fd_, newest, error);
+        if (!delivery) return nullptr;
+        d->deliveries_.push_back(std::move(delivery));
+    }
     return d;
 }
 
@@ -79,12 +86,9 @@ void Daemon::start()
 {
     if (started_) return;
     started_ = true;
-    const int64_t newest = counters_.last_id;
     intake_->start();
     if (ipc_) ipc_->start();
-    for (const ServerConfig &s : cfg_.servers)
-        deliveries_.push_back(std::make_unique<Delivery>(cfg_, s, texts_, counters_.servers.at(s.name), notifier_,
-                                                         wake_fd_, newest));
+    for (auto &delivery : deliveries_) delivery->start();
     zr_syslog(kStartedLogId, "logd: started: %zu FIFO(s), %zu server(s), store %s", cfg_.record_fifos().size(),
               cfg_.servers.size(), cfg_.store_path.c_str());
 }

@@ -25,10 +25,25 @@ struct InFlight {
 
 }  // namespace
 
+std::unique_ptr<Delivery> Delivery::open(const Config &cfg, const ServerConfig &server, const DeviceTexts &texts,
+                                         ServerCounters &counters, Notifier &notifier, int wake_fd, int64_t start_id,
+                                         std::string *error)
+{
+    std::unique_ptr<Delivery> d(new Delivery(cfg, server, texts, counters, notifier, wake_fd));
+    d->store_ = Store::open(cfg.store_file(), false, error);
+    if (!d->store_) return nullptr;
+    std::optional<int64_t> cursor = d->store_->cursor(server.name);
+    if (!cursor && !d->store_->set_cursor(server.name, start_id, true)) {
+        if (error) *error = "server " + server.name + ": " + d->store_->error();
+        return nullptr;
+    }
+    d->cursor_ = cursor.value_or(start_id);
+    return d;
+}
+
 Delivery::Delivery(const Config &cfg, const ServerConfig &server, const DeviceTexts &texts, ServerCounters &counters,
-                   Notifier &notifier, int wake_fd, int64_t start_id)
-    : cfg_(cfg), server_(server), texts_(texts), counters_(counters), notifier_(notifier), wake_fd_(wake_fd),
-      start_id_(start_id), thread_([this] { run(); })
+                   Notifier &notifier, int wake_fd)
+    : cfg_(cfg), server_(server), texts_(texts), counters_(counters), notifier_(notifier), wake_fd_(wake_fd)
 {
 }
 
@@ -37,16 +52,15 @@ Delivery::~Delivery()
     if (thread_.joinable()) thread_.join();
 }
 
+void Delivery::start() { thread_ = std::thread([this] { run(); }); }
+
 void Delivery::run()
 {
     std::string error;
-    std::unique_ptr<Store> store = Store::open(cfg_.store_file(), false, &error);
-    if (!store) {
-        std::fprintf(stderr, "logd: server %s: %s\n", server_.name.c_str(), error.c_str());
-        return;
-    }
-    int64_t confirmed = store->cursor(server_.name).value_or(start_id_);
+    Store *store = store_.get();
+    int64_t confirmed = cursor_;
     int64_t stored_cursor = confirmed;
+    Clock::time_point stored_at = Clock::now();
     counters_.cursor = confirmed;
     int64_t written = confirmed;  // the last record written to the current link
     std::deque<InFlight> in_flight;
@@ -55,7 +69,10 @@ void Delivery::run()
     Clock::time_point retry_at{};
     bool reported_down = false;
 
-    auto settle = [&] {  // moves the cursor over what has arrived
+    // Moves the cursor over what has arrived. It is stored when the store is
+    // free; while the intake keeps the store busy, it waits its turn once the
+    // stored cursor is a second old (or when `wait`).
+    auto settle = [&](bool wait = false) {
         uint64_t acked = link->is_open() ? link->acknowledged() : 0;
         while (!in_flight.empty() && in_flight.front().end <= acked) {
             if (!in_flight.front().skipped) counters_.sent++;
@@ -63,7 +80,12 @@ void Delivery::run()
             in_flight.pop_front();
         }
         counters_.cursor = confirmed;
-        if (confirmed != stored_cursor && store->set_cursor(server_.name, confirmed)) stored_cursor = confirmed;
+        if (confirmed == stored_cursor) return;
+        const Clock::time_point now = Clock::now();
+        if (store->set_cursor(server_.name, confirmed, wait || now - stored_at >= std::chrono::seconds(1))) {
+            stored_cursor = confirmed;
+            stored_at = now;
+        }
     };
     // Waits (bounded) for the receiver to acknowledge everything written.
     auto drain = [&](milliseconds limit) {
@@ -90,7 +112,7 @@ void Delivery::run()
         const uint64_t generation = notifier_.generation();
         if (notifier_.stopping()) {
             if (link->is_open()) drain(milliseconds(cfg_.stop_timeout_ms));
-            settle();
+            settle(true);
             if (!in_flight.empty()) link->abort();  // sent again by the next logd
             break;
         }

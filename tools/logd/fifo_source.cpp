@@ -41,7 +41,9 @@ std::unique_ptr<FifoSource> FifoSource::open(const std::string &fixed_path, cons
     int copy_cap = ::fcntl(s->copy_w_, F_SETPIPE_SZ, cap);
     if (copy_cap < cap) return fail("cannot size the copy pipe to the FIFO's " + std::to_string(cap) + " bytes");
     s->capacity_ = static_cast<size_t>(cap);
-    s->scratch_.resize(65536);
+    // What a batch took goes out in one read: a logd killed meanwhile leaves the
+    // batch either whole in the FIFO (and its mark recognises it) or gone.
+    s->scratch_.resize(s->capacity_);
     return s;
 }
 

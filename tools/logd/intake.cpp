@@ -176,6 +176,8 @@ bool Intake::pass(bool idle, std::vector<bool> &undecided)
         return false;  // the FIFO bytes stay where they are
     }
     for (Taken &t : taken) t.src->consume(t.bytes.size());
+    // The newest id first: whoever sees the counts below grown finds their records stored.
+    counters_.last_id = store_->last_id();
 
     for (const Taken &t : taken) {
         counters_.received += &t.src->framing() == &kLogRecords ? t.scan.records.size() : 0;
@@ -190,7 +192,6 @@ bool Intake::pass(bool idle, std::vector<bool> &undecided)
     counters_.self_logs += self;
     counters_.forwarded += forwarded;
     counters_.failure_summaries += summaries;
-    counters_.last_id = store_->last_id();
     notifier_.stored();
     // Reported as logd's own log, one per kind and FIFO per batch (it is stored with the next one).
     for (const Taken &t : taken) {

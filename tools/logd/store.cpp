@@ -48,6 +48,7 @@ CREATE TABLE IF NOT EXISTS intake (fifo TEXT PRIMARY KEY, length INTEGER NOT NUL
 )sql";
 
 constexpr const char *kColumns = "id, received, source, severity, record";
+constexpr int kBusyTimeoutMs = 10000;  // the longest wait for another writer
 
 // A fixed-width text field, up to its first NUL.
 std::string field_text(const char *p, size_t width) { return std::string(p, strnlen(p, width)); }
@@ -92,7 +93,7 @@ std::unique_ptr<Store> Store::open(const std::string &path, bool read_only, std:
         return fail(msg);
     }
     std::unique_ptr<Store> s(new Store(db));
-    sqlite3_busy_timeout(db, 10000);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (!read_only) {
         // Keep other users out: the database and the WAL files made from its mode.
         ::chmod(path.c_str(), 0600);
@@ -224,13 +225,17 @@ std::optional<int64_t> Store::cursor(const std::string &server)
     return id;
 }
 
-bool Store::set_cursor(const std::string &server, int64_t id)
+bool Store::set_cursor(const std::string &server, int64_t id, bool wait)
 {
     sqlite3_stmt *st = prepare(set_cursor_, "INSERT OR REPLACE INTO cursors (server, last_id) VALUES (?,?)");
     if (!st) return false;
     sqlite3_bind_text(st, 1, server.data(), static_cast<int>(server.size()), SQLITE_STATIC);
     sqlite3_bind_int64(st, 2, id);
-    return sqlite3_step(st) == SQLITE_DONE || fail("cursor");
+    if (!wait) sqlite3_busy_timeout(db_, 0);
+    const bool done = sqlite3_step(st) == SQLITE_DONE || fail("cursor");
+    if (!wait) sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_reset(st);
+    return done;
 }
 
 std::vector<StoredRecord> Store::rows(sqlite3_stmt *st, uint32_t limit)

@@ -69,7 +69,9 @@ public:
 
     // ---- cursors ----
     std::optional<int64_t> cursor(const std::string &server);
-    bool set_cursor(const std::string &server, int64_t id);
+    // wait: on a store busy with another writer, waits its turn (up to the busy
+    // time-out); else fails at once and leaves the stored cursor as it was.
+    bool set_cursor(const std::string &server, int64_t id, bool wait);
 
     // ---- reading ----
     std::vector<StoredRecord> after(int64_t id, uint32_t limit);
