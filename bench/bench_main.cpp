@@ -18,8 +18,11 @@
 #include "bench_env.hpp"
 #include "bench_logs.hpp"
 #include "burst.hpp"
+#include "logd_bench.hpp"
 
 namespace {
+
+constexpr unsigned long long kLogdLogs = 300000;  // per logd rate: a few seconds of sustained sending
 
 struct Result {
     double real_ns = 0;
@@ -281,7 +284,39 @@ void print_memory(const std::vector<zr::bench::BurstResult> &bursts)
     }
 }
 
-void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstResult> &bursts)
+// logd's sustained rates, each against what the FIFO carries from the same sender.
+void print_logd(const zr::bench::LogdRates &l)
+{
+    std::printf("\n### logd: sustained intake and delivery, one sender at full speed\n\n| measured | logs/s | against "
+                "| logs/s | ratio | logs | waits | received |\n|---|---:|---|---:|---:|---:|---:|---:|\n");
+    const struct {
+        const char *what;
+        const zr::bench::LogdRate &r;
+    } rows[] = {
+        {"logd intake: read, framed and stored (no servers)", l.intake},
+        {"logd delivery from the store, UDP to a loopback receiver", l.udp},
+        {"logd delivery from the store, TCP (octet counting, acknowledged)", l.tcp},
+    };
+    const char *floor = "FIFO floor: the same sender, a reader that only reads";
+    for (const auto &row : rows) {
+        if (!row.r.ok || !l.floor.ok) {
+            std::printf("| %s | failed: %s | %s | | | | | |\n", row.what,
+                        (row.r.ok ? l.floor.note : row.r.note).c_str(), floor);
+            continue;
+        }
+        std::printf("| %s | %s | %s | %s | %.2f | %llu | %llu | %llu |\n", row.what, rate(row.r.per_second()).c_str(),
+                    floor, rate(l.floor.per_second()).c_str(), row.r.per_second() / l.floor.per_second(), row.r.logs,
+                    row.r.waits, row.r.received);
+    }
+    std::printf("\nlogs/s in real time: intake from the first send until logd counts the last log; delivery from "
+                "logd's start (on a store holding the logs, the server's cursor at its start) until it counts the "
+                "last one sent; the floor from the first send until the reader has the last byte. waits: sends that "
+                "found the FIFO full and were made again once there was room (the floor's sender waits too). "
+                "received: messages the receiver got.\n");
+}
+
+void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstResult> &bursts,
+                  const zr::bench::LogdRates &logd)
 {
     const auto &e = zr::bench::env();
     utsname u{};
@@ -296,6 +331,7 @@ void print_tables(const TableReporter &rep, const std::vector<zr::bench::BurstRe
     print_local_time(rep);
     print_scaling(rep);
     print_memory(bursts);
+    print_logd(logd);
     std::printf("\nBenchmark process peak RSS: %ld KiB.\n", zr::bench::peak_rss_kib());
     if (!e.dev_log) std::printf("\nglibc syslog(3) rows skipped: %s\n", e.dev_log_note.c_str());
     for (const auto &n : e.notes) std::printf("\nNote: %s\n", n.c_str());
@@ -313,6 +349,7 @@ bool has_flag(int argc, char **argv, const char *prefix)
 int main(int argc, char **argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], zr::bench::kBurstChildFlag) == 0) return zr::bench::burst_child(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], zr::bench::kLogdChildFlag) == 0) return zr::bench::logd_child(argc, argv);
 
     auto &e = zr::bench::env();
     zr::bench::prepare_dev_log(e);  // first: the mount namespace needs a single-threaded process
@@ -345,7 +382,8 @@ int main(int argc, char **argv)
     zr::bench::fifo_drain_mode(zr::bench::Drain::Mode::poll);
     std::vector<zr::bench::BurstResult> bursts;
     for (int threads : {1, 8}) bursts.push_back(zr::bench::run_burst(threads, 100000));
-    print_tables(rep, bursts);
+    const zr::bench::LogdRates logd = zr::bench::run_logd_rates(kLogdLogs);
+    print_tables(rep, bursts, logd);
 
     benchmark::Shutdown();
     zr::bench::remove_root(e);

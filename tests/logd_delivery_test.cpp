@@ -156,7 +156,7 @@ TEST_F(DeliveryTest, ServerDownWhileLogdIsKilledGetsEveryLogLater)
     LogdProcess logd(root.path(), config_for(0, port));
     start(logd);
     constexpr int kLogs = 100;
-    BurstResult r = send_burst(logd, 1, kLogs, kWindow, nullptr);
+    BurstResult r = send_burst(logd, 1, kLogs, kWindow, [](uint64_t) {});
     EXPECT_EQ(r.dropped, 0u);
     ASSERT_TRUE(logd.wait_counter("received", kLogs)) << *logd.stats();
     EXPECT_EQ(logd.counter("server.tcp.sent"), 0);
@@ -185,9 +185,10 @@ TEST_P(LogdRestartTest, LosesNothingAndStoresEachLogOnce)
     start(logd);
     constexpr int kThreads = 4, kPerThread = 5000, kTotal = kThreads * kPerThread;
     bool restarted = false;
-    BurstResult r = send_burst(logd, kThreads, kPerThread, kWindow, [&](uint64_t issued) {
+    BurstResult r = send_burst(logd, kThreads, kPerThread, kWindow, [&](uint64_t issued, const auto &hold) {
         tcp.drain();
         if (!restarted && issued >= kTotal / 2) {
+            hold();  // the logs on the way reach the FIFO while logd still reads it
             const int ended = logd.stop(GetParam(), [&] { tcp.drain(); });  // a receiver goes on reading
             EXPECT_EQ(ended, GetParam() == SIGTERM ? 0 : 128 + SIGKILL) << logd.output();
             ASSERT_TRUE(logd.start()) << logd.output();

@@ -30,6 +30,12 @@ struct BurstResult {
 // stop and start logd); it gets the number of logs issued so far.
 BurstResult send_burst(const LogdProcess &logd, int threads, int per_thread, uint32_t window,
                        const std::function<void(uint64_t issued)> &between);
+// The same; `between` may call hold() to keep the senders back until its next
+// look at logd's counters: hold returns once every log sent so far has been
+// written, so that logd can be stopped without a sender meeting a FIFO that
+// has no reader (such a log would be a counted drop of the library).
+BurstResult send_burst(const LogdProcess &logd, int threads, int per_thread, uint32_t window,
+                       const std::function<void(uint64_t issued, const std::function<void()> &hold)> &between);
 
 // The names ("<t> <n>") in the messages, and whether one came twice.
 struct Names {

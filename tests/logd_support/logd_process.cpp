@@ -152,18 +152,66 @@ std::string LogdProcess::output() const
 
 std::string run_command(const std::string &command, int *status)
 {
-    std::string out;
-    FILE *p = ::popen(command.c_str(), "r");
-    if (!p) {
-        *status = -1;
-        return out;
+    ProgramRun r = run_program({"/bin/sh", "-c", command});
+    *status = r.status;
+    return r.out;
+}
+
+ProgramRun run_program(const std::vector<std::string> &argv, int guard_ms)
+{
+    ProgramRun run;
+    int out[2], err[2];
+    if (argv.empty() || ::pipe2(out, O_CLOEXEC) != 0) return run;
+    if (::pipe2(err, O_CLOEXEC) != 0) {
+        ::close(out[0]);
+        ::close(out[1]);
+        return run;
     }
-    char buf[4096];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = ::pclose(p);
-    *status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return out;
+    std::vector<char *> args;
+    for (const std::string &a : argv) args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    const pid_t parent = ::getpid();
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);
+        int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        if (null < 0 || ::dup2(null, 0) < 0 || ::dup2(out[1], 1) < 0 || ::dup2(err[1], 2) < 0) ::_exit(127);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(err[1]);
+    const auto end = Clock::now() + std::chrono::milliseconds(guard_ms);
+    pollfd p[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string *into[2] = {&run.out, &run.err};
+    while (pid > 0 && (p[0].fd >= 0 || p[1].fd >= 0) && ::poll(p, 2, left_ms(end)) > 0) {
+        for (int i = 0; i < 2; i++) {
+            if (p[i].fd < 0 || !p[i].revents) continue;
+            char buf[4096];
+            ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                ::close(p[i].fd);
+                p[i].fd = -1;
+            }
+        }
+    }
+    for (const pollfd &x : p)
+        if (x.fd >= 0) ::close(x.fd);
+    if (pid < 0) return run;
+    // Its output is closed, or the guard has passed: it ends by itself before the
+    // guard, or is killed.
+    int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    pollfd w{pidfd, POLLIN, 0};
+    const bool ended = pidfd >= 0 && ::poll(&w, 1, left_ms(end)) == 1;
+    if (pidfd >= 0) ::close(pidfd);
+    if (!ended) ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (ended && WIFEXITED(status)) run.status = WEXITSTATUS(status);
+    return run;
 }
 
 }  // namespace zr::test

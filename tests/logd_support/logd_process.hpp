@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace zr::test {
 
@@ -55,5 +56,15 @@ private:
 
 // Runs a command with arguments, its standard output returned; exit status in *status.
 std::string run_command(const std::string &command, int *status);
+
+// A program run to its end: its exit status (-1 when it was still running at
+// the guard and had to be killed, or could not be started) and what it wrote.
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+// argv[0] is the program's path; it gets the test's environment and SIGKILL if
+// the test's thread ends first.
+ProgramRun run_program(const std::vector<std::string> &argv, int guard_ms = 60000);
 
 }  // namespace zr::test

@@ -44,7 +44,8 @@ std::unique_ptr<Daemon> Daemon::open(Config cfg, std::string *error)
 
     std::string profile = d->cfg_.device.platform;
     if (profile.empty() && std::getenv("ZR_PLATFORM")) profile = std::getenv("ZR_PLATFORM");
-    profile += (profile.empty() ? "" : ",") + std::string("app_id=4");
+    if (!profile.empty()) profile += ',';
+    profile += "app_id=4";
     if (zr_platform_configure(profile.c_str()) != 0) {
         if (error) *error = "device.platform: not a valid profile: " + d->cfg_.device.platform;
         return nullptr;

@@ -170,6 +170,10 @@ void Delivery::run()
             in_flight.push_back({r.id, end, false});
             written = r.id;
         }
+        if (ok && !link->flush(wake_fd_)) {
+            counters_.failed++;
+            ok = false;
+        }
         if (!ok) {
             broken();
             continue;

@@ -21,5 +21,6 @@ inline constexpr uint32_t kRefusedRecordsLogId = 0x40040401;  // severity 4: rec
 inline constexpr uint32_t kStartedLogId = 0x40040602;         // severity 6: logd started
 inline constexpr uint32_t kServerDownLogId = 0x40040403;      // severity 4: a server cannot be reached
 inline constexpr uint32_t kStoreFailedLogId = 0x40040204;     // severity 2: the store refused a batch
+inline constexpr uint32_t kIpcDeniedLogId = 0x40040405;       // severity 4: a request of another user refused
 
 }  // namespace logd

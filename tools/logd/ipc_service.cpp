@@ -127,6 +127,10 @@ void IpcService::run()
                 } else if (!may_administer(m->uid)) {
                     counters_.ipc_denied++;
                     endpoints_[i]->reply(*m, -1, {});
+                    zr_syslog(kIpcDeniedLogId,
+                              "logd: IPC request of type %u from uid %u (pid %d) refused: only root and logd's own "
+                              "user may ask",
+                              m->type, static_cast<unsigned>(m->uid), static_cast<int>(m->pid));
                 } else {
                     endpoints_[i]->answer(*m);
                 }

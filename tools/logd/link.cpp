@@ -57,10 +57,10 @@ bool wait_writable(int fd, int wake_fd)
     }
 }
 
-bool write_all(int fd, const char *data, size_t len, int wake_fd, int flags)
+bool write_all(int fd, const char *data, size_t len, int wake_fd)
 {
     while (len > 0) {
-        ssize_t w = ::send(fd, data, len, flags | MSG_NOSIGNAL | MSG_DONTWAIT);
+        ssize_t w = ::send(fd, data, len, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (w > 0) {
             data += w;
             len -= static_cast<size_t>(w);
@@ -112,6 +112,7 @@ public:
         close();
         fd_ = connected_socket(s_, SOCK_STREAM, error);
         offset_ = 0;
+        gathered_.clear();
         if (fd_ < 0) return false;
         int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -120,14 +121,22 @@ public:
     }
     bool send(std::string_view m, int wake_fd, uint64_t *end) override
     {
-        char prefix[16];
+        // "<length> <message>", gathered with the frames before it and written
+        // with them (one system call for many messages).
+        char prefix[24];
         int n = std::snprintf(prefix, sizeof prefix, "%zu ", m.size());
-        if (!write_all(fd_, prefix, static_cast<size_t>(n), wake_fd, MSG_MORE) ||
-            !write_all(fd_, m.data(), m.size(), wake_fd, 0))
-            return false;
+        gathered_.append(prefix, static_cast<size_t>(n));
+        gathered_.append(m);
         offset_ += static_cast<uint64_t>(n) + m.size();
         *end = offset_;
-        return true;
+        return gathered_.size() < kGatherBytes || flush(wake_fd);
+    }
+    bool flush(int wake_fd) override
+    {
+        if (gathered_.empty()) return true;
+        const bool ok = write_all(fd_, gathered_.data(), gathered_.size(), wake_fd);
+        gathered_.clear();
+        return ok;
     }
     uint64_t acknowledged() override
     {
@@ -149,7 +158,9 @@ public:
     }
 
 private:
+    static constexpr size_t kGatherBytes = 65536;
     const ServerConfig &s_;
+    std::string gathered_;  // frames counted in offset_, not written yet
 };
 
 }  // namespace

@@ -29,7 +29,10 @@ public:
     // Sends one message, waiting while the socket is full unless wake_fd becomes
     // readable (logd is stopping). The stream offset after it in *end. false:
     // the connection is broken (or the wait was cut short) and must be reopened.
+    // A link may gather messages and write them together: flush writes what it
+    // holds (call it before waiting for acknowledgements).
     virtual bool send(std::string_view message, int wake_fd, uint64_t *end) = 0;
+    virtual bool flush(int /*wake_fd*/) { return true; }
     // Bytes of the stream the receiver has: acknowledged (TCP), handed over (UDP).
     virtual uint64_t acknowledged() = 0;
     // true when the receiver ended the connection (it is to be closed once what

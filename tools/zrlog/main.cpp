@@ -140,6 +140,13 @@ int main(int argc, char **argv)
             return 1;
         }
         const uint32_t id = parse_u32(send_id);
+        if (zr_syslog_loopup_log_format_cb(id)) {  // it would read arguments a text does not give
+            std::fprintf(stderr,
+                         "zrlog: log id 0x%08x is formatted by its family from its own arguments; send takes log ids "
+                         "of plain text (docs/log-ids.md lists the others)\n",
+                         id);
+            return 1;
+        }
         zrlog::Progress progress("sent", send_count);
         uint32_t failed = 0;
         for (uint32_t i = 1; i <= send_count; i++) {
