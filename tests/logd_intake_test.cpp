@@ -2,10 +2,12 @@
 // range and a record written only in part are counted, and the records after
 // them are stored as written.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,27 @@ TEST(LogdIntakeTest, MalformedRecordsAreRefusedAndCountedAndTheNextOnesRead)
     for (const auto &r : reports) all += r;
     for (const char *kind : {"bad magic", "length out of range", "truncated"})
         EXPECT_NE(all.find(kind), std::string::npos) << all;
+}
+
+// Without a configuration file logd serves from its built-in settings on a
+// fresh root: it makes the FIFOs, the store and the served log directory.
+TEST(LogdIntakeTest, TheBuiltInSettingsServeOnAFreshRoot)
+{
+    TempRoot root;
+    std::filesystem::remove_all(root.at("/flash"));
+    LogdProcess logd(root.path(), "");
+    ASSERT_TRUE(logd.start()) << logd.output();
+    int fd = ::open(root.at("/etc/logfifo").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    const std::vector<uint8_t> r = record("first");
+    ASSERT_EQ(::write(fd, r.data(), r.size()), (ssize_t)r.size());
+    ::close(fd);
+    ASSERT_TRUE(logd.wait_counter("stored", 2)) << *logd.stats();  // its "started" log and ours
+    struct stat st {};
+    ASSERT_EQ(::stat(root.at("/flash/log").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+    EXPECT_EQ(st.st_mode & 077, 0u);
+    EXPECT_EQ(logd.stop(), 0);
 }
 
 }  // namespace

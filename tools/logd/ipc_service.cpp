@@ -3,10 +3,12 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "logd/ipc_protocol.hpp"
 #include "syslog/platform/ipc_endpoint.hpp"
@@ -63,6 +65,10 @@ std::unique_ptr<IpcService> IpcService::open(const Config &cfg, Counters &counte
     }
     if (!cfg.file_service_dir.empty()) {
         const std::string dir = resolve_path(cfg.file_service_dir);
+        // A fresh device has no log directory yet; make it (for logd's user
+        // only) rather than refusing to start.
+        std::error_code ec;
+        if (std::filesystem::create_directories(dir, ec)) ::chmod(dir.c_str(), 0700);
         s->files_ = zr::RemoteFileService::serve(dir.c_str());
         if (!s->files_) {
             if (error) *error = "file service directory " + dir + ": " + strerror(errno);

@@ -247,6 +247,7 @@ int main(int argc, char **argv)
         }
         uint32_t count = 0;
         if (reply.size() >= 4) std::memcpy(&count, reply.data(), 4);
+        if (count == 0) std::cout << "no counters: that process keeps none\n";
         for (uint32_t i = 0; i < count && 4 + (i + 1) * sizeof(zr_syslog_log_counter_t) <= reply.size(); i++) {
             zr_syslog_log_counter_t c;
             std::memcpy(&c, reply.data() + 4 + i * sizeof c, sizeof c);
