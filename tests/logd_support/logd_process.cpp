@@ -112,6 +112,16 @@ int LogdProcess::reap(int sig, const std::function<void()> &pump)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+bool LogdProcess::pause() const
+{
+    if (pid_ <= 0 || ::kill(pid_, SIGSTOP) != 0) return false;
+    siginfo_t info{};
+    // WNOWAIT: the stop stays to be seen, and the exit to be reaped later.
+    return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WSTOPPED | WNOWAIT) == 0 && info.si_code == CLD_STOPPED;
+}
+
+bool LogdProcess::resume() const { return pid_ > 0 && ::kill(pid_, SIGCONT) == 0; }
+
 std::optional<std::string> LogdProcess::stats() const
 {
     static thread_local char reply[ZR_IPC_MAX_MESSAGE];

@@ -35,6 +35,10 @@ public:
     // The same, calling pump (to read receivers) until logd has ended.
     int stop(int sig, const std::function<void()> &pump);
     bool running() const { return pid_ > 0; }
+    // Stops logd where it is (SIGSTOP), returning once the kernel has stopped
+    // it, or lets it go on (SIGCONT). false when it is not running.
+    bool pause() const;
+    bool resume() const;
 
     // logd's counters ("name value" lines), or nullopt when it does not answer.
     std::optional<std::string> stats() const;

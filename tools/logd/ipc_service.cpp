@@ -17,9 +17,10 @@
 namespace logd {
 namespace {
 
-// The counter request clears the counters when its first byte is 1; any other
-// first byte only shows them.
-bool clears_counters(std::span<const uint8_t> request) { return !request.empty() && request[0] == 1; }
+bool clears_counters(std::span<const uint8_t> request)
+{
+    return zr_syslog_log_counter_request_is_clear(request.data(), static_cast<uint32_t>(request.size())) != 0;
+}
 
 // A record from another process, as far as its stated lengths can be trusted.
 bool sound_record(const std::vector<uint8_t> &body)
