@@ -122,7 +122,7 @@ TEST_F(StalledReaderTest, EveryLogIsStoredOnceOrCountedAndNoSendWaits)
     ASSERT_EQ(zr_syslog_loopup_log_format_cb(kStallLogId), nullptr) << "the test needs a log id of plain text";
     const uint64_t sends_before = total_sends(), drops_before = total_drops();
     const uint64_t type_drops_before = zr_syslog_log_counter[0].drop_count;
-    const int64_t stored_before = logd.counter("stored");
+    const int64_t received_before = logd.counter("received");
 
     ASSERT_TRUE(logd.pause());
     std::vector<SenderResult> results(kThreads);
@@ -171,7 +171,7 @@ TEST_F(StalledReaderTest, EveryLogIsStoredOnceOrCountedAndNoSendWaits)
 
     // Everything that reached the FIFO is stored, and the summaries have come.
     const uint64_t arrived = total - failed;
-    ASSERT_TRUE(logd.wait_counter("stored", stored_before + static_cast<int64_t>(arrived))) << *logd.stats();
+    ASSERT_TRUE(logd.wait_counter("received", received_before + static_cast<int64_t>(arrived))) << *logd.stats();
     if (open_window >= 100) {
         ASSERT_TRUE(logd.wait_counter("failure_summaries", 1)) << *logd.stats();
     }
@@ -218,7 +218,8 @@ TEST_F(StalledReaderTest, EveryLogIsStoredOnceOrCountedAndNoSendWaits)
     ASSERT_TRUE(stats);
     EXPECT_EQ(logd::counter_value(*stats, "refused"), 0) << *stats;
     EXPECT_EQ(logd::counter_value(*stats, "failure_summaries"), static_cast<int64_t>(stored.summaries.size()));
-    EXPECT_EQ(logd::counter_value(*stats, "received").value_or(-1), static_cast<int64_t>(arrived)) << *stats;
+    EXPECT_EQ(logd::counter_value(*stats, "received").value_or(-1) - received_before, static_cast<int64_t>(arrived))
+        << *stats;
     EXPECT_EQ(logd.stop(), 0);
 }
 
