@@ -199,9 +199,9 @@ typedef struct traffic_log_hdr {
 } traffic_log_hdr;
 
 /* The text of any stored traffic record, by its subtype. For subtype 13 the text behind the
- * record is copied up to its NUL: rec must then be the start of a stored text area whose text
- * ends in a NUL (as the text termination rule leaves every composed record), not a copy of
- * the 1192 bytes alone. */
+ * record is copied up to its NUL, reading no further than the end of a text area
+ * (ZR_LOG_TEXT_SIZE bytes from rec): rec must then be the start of a stored text area, not a
+ * copy of the 1192 bytes alone. */
 ZR_API int get_traffic_log_msg_str(uint32_t log_id, const traffic_log_hdr *rec, char *buf, int size);
 
 /* The user members of a record, or "-" when empty. */

@@ -2,9 +2,15 @@
 // daemon, and the rate-limited partial-write report.
 #include <gtest/gtest.h>
 
+#include <barrier>
 #include <clocale>
+#include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "support/send_env.hpp"
 #include "syslog/platform/ipc_endpoint.hpp"
@@ -101,6 +107,44 @@ TEST_F(FailingSends, FewerThanAHundredFailuresCloseSilently)
     fail_at(t0 + 111);
     EXPECT_EQ(zr_get_log_fail_count(), 0);
     EXPECT_FALSE(logd->receive(0));
+}
+
+// Threads that fail together, window after window (they wait for each other
+// at every window's start): each window has one opening failure and one
+// summary, and every other failure is counted in exactly one summary.
+TEST_F(FailingSends, FailuresOfManyThreadsAtOnceAreSummarisedOnce)
+{
+    constexpr int kThreads = 8, kWindows = 5, kPerWindow = 500;
+    const time_t t0 = 1700000000;
+    std::barrier start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i)
+        threads.emplace_back([&] {
+            zr_log_hdr_t failed{};
+            failed.magic = ZR_LOG_MAGIC;
+            failed.log_id = kEventId;
+            failed.text_len = 1;
+            for (int w = 0; w < kWindows; ++w) {
+                failed.timestamp = t0 + 11 * w;
+                start.arrive_and_wait();
+                for (int n = 0; n < kPerWindow; ++n) zr_syslog_send_failed_log_by_tipc(&failed);
+            }
+        });
+    for (std::thread &t : threads) t.join();
+    zr_log_hdr_t closing{};
+    closing.magic = ZR_LOG_MAGIC;
+    closing.timestamp = t0 + 11 * kWindows;
+    EXPECT_EQ(zr_syslog_send_failed_log_by_tipc(&closing), 0);
+
+    std::vector<int> counts;
+    while (std::optional<Summary> s = receive_summary(*logd, 0)) {
+        int n = -1;
+        EXPECT_EQ(std::sscanf(s->text.c_str(), "Send log failed %d times in 10 seconds\n", &n), 1) << s->text;
+        counts.push_back(n);
+    }
+    EXPECT_EQ(counts.size(), static_cast<size_t>(kWindows)) << "one summary per window";
+    EXPECT_EQ(std::accumulate(counts.begin(), counts.end(), 0), kThreads * kPerWindow * kWindows - kWindows)
+        << "every failure but the windows' first ones counted once";
 }
 
 TEST(FailureWindow, SummaryTextIsTranslatedInTheSystemLanguage)

@@ -1,11 +1,14 @@
 // What logd refuses on its FIFO and how it reads on: bad magic, lengths out of
 // range and a record written only in part are counted, and the records after
-// them are stored as written.
+// them are stored as written; a store that refuses batches loses nothing.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -99,6 +102,58 @@ TEST(LogdIntakeTest, TheBuiltInSettingsServeOnAFreshRoot)
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 077, 0u);
     EXPECT_EQ(logd.stop(), 0);
+}
+
+// A store that refuses batches loses nothing and says so: the records wait in the
+// FIFO, logd logs the refusal once, and everything is stored when the store
+// takes batches again. (A trigger of the test's makes the store refuse inserts.)
+TEST(LogdIntakeTest, BatchesTheStoreRefusesAreReportedOnceAndStoredLater)
+{
+    TempRoot root;
+    LogdProcess logd(root.path(), "[ipc]\nfile_service_dir = \"\"\n");
+    ASSERT_TRUE(logd.start()) << logd.output();
+    ASSERT_TRUE(logd.wait_counter("stored", 1));  // "started"
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(logd.db_path().c_str(), &db), SQLITE_OK);
+    sqlite3_busy_timeout(db, 60000);
+    auto exec = [&](const char *sql) { EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql; };
+    exec("CREATE TRIGGER refuse BEFORE INSERT ON records BEGIN SELECT RAISE(ABORT, 'no room for records'); END");
+
+    int fd = ::open(root.at("/etc/logfifo").c_str(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(fd, 0);
+    for (const char *t : {"one", "two"}) {
+        const std::vector<uint8_t> r = record(t);
+        ASSERT_EQ(::write(fd, r.data(), r.size()), static_cast<ssize_t>(r.size()));
+    }
+    ::close(fd);
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (logd.output().find("the store refused a batch") == std::string::npos &&
+           std::chrono::steady_clock::now() < guard)
+        sched_yield();
+    ASSERT_NE(logd.output().find("no room for records"), std::string::npos)
+        << logd.output();
+    EXPECT_EQ(logd.counter("stored"), 1);
+    exec("DROP TRIGGER refuse");
+    sqlite3_close(db);
+
+    ASSERT_TRUE(logd.wait_counter("stored", 4)) << *logd.stats();  // the two records and the report
+    EXPECT_EQ(logd.counter("received"), 2);
+    EXPECT_EQ(logd.stop(), 0);
+    std::string error;
+    auto store = logd::Store::open(logd.db_path(), true, &error);
+    ASSERT_TRUE(store) << error;
+    std::vector<std::string> fifo_texts, reports;
+    for (const auto &r : store->after(0, 100)) {
+        const auto *h = reinterpret_cast<const zr_log_hdr_t *>(r.record.data());
+        std::string text(reinterpret_cast<const char *>(r.record.data()) + sizeof *h);
+        if (r.source != "self")
+            fifo_texts.push_back(text);
+        else if (text.find("store refused") != std::string::npos)
+            reports.push_back(text);
+    }
+    EXPECT_EQ(fifo_texts, (std::vector<std::string>{"one\n", "two\n"}));
+    ASSERT_EQ(reports.size(), 1u) << "once while the store refuses";
+    EXPECT_NE(reports[0].find("no room for records"), std::string::npos) << reports[0];
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Who may ask logd over IPC, and what other users can reach of what logd
-// creates: its requests are answered for root and logd's own user only (the
-// kernel's credentials of the sender); its sockets, FIFOs and store keep other
-// users out by their modes.
+// creates: its administrative requests are answered for root and logd's own
+// user only (the kernel's credentials of the sender); its sockets, FIFOs and
+// store keep other users out by their modes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <grp.h>
@@ -16,11 +16,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "logd/ipc_protocol.hpp"
 #include "logd/store.hpp"
 #include "logd_support/logd_process.hpp"
+#include "syslog/transport/remote_file_msg.hpp"
 #include "support/temp_root.hpp"
 #include "zr_syslog.h"
 
@@ -34,11 +37,29 @@ struct Answer {
     int status = 0;
 };
 
-// logd's stats request from a child process under another user. With
+// One request of logd's: to which identity, of which type, with which bytes.
+struct Request {
+    zr_ipc_dest_t to;
+    uint32_t type;
+    std::vector<uint8_t> body;
+};
+
+Answer ask(const Request &r)
+{
+    Answer a;
+    static thread_local uint8_t reply[ZR_IPC_MAX_MESSAGE];
+    uint32_t len = sizeof reply;
+    a.rc = ipcmsg_send_and_recv(r.to, 0, static_cast<int>(r.type), const_cast<uint8_t *>(r.body.data()),
+                                static_cast<uint32_t>(r.body.size()),
+                                &a.status, reply, &len, 5000);
+    return a;
+}
+
+// A request of logd's from a child process under another user. With
 // override_modes the child keeps the right to pass file modes (as a process of
 // another user that could reach the socket would), so only logd's own check
 // stands between it and the answer.
-Answer stats_request_as(uid_t uid, bool override_modes)
+Answer ask_as(uid_t uid, bool override_modes, const Request &r)
 {
     int result[2];
     if (::pipe2(result, O_CLOEXEC) != 0) return {};
@@ -56,11 +77,7 @@ Answer stats_request_as(uid_t uid, bool override_modes)
             caps[0].effective = caps[0].permitted = 1u << CAP_DAC_OVERRIDE;
             if (::syscall(SYS_capset, &header, caps) != 0) ::_exit(1);
         }
-        Answer a;
-        char req = 0, reply[4096];
-        uint32_t len = sizeof reply;
-        a.rc = ipcmsg_send_and_recv(mktipcid(0, 0, logd::kLogDaemonService), 0, static_cast<int>(logd::kStatsMsg), &req,
-                                    1, &a.status, reply, &len, 5000);
+        const Answer a = ask(r);
         ::_exit(::write(result[1], &a, sizeof a) == sizeof a ? 0 : 1);
     }
     ::close(result[1]);
@@ -73,6 +90,15 @@ Answer stats_request_as(uid_t uid, bool override_modes)
         ::waitpid(pid, nullptr, 0);
     }
     return a;
+}
+
+// A fetch of the first chunk of a file of logd's file service.
+std::vector<uint8_t> fetch_request(const char *path)
+{
+    zr::RemoteFileMsg m{};
+    std::strncpy(m.remote_path, path, sizeof m.remote_path - 1);
+    const auto *p = reinterpret_cast<const uint8_t *>(&m);
+    return {p, p + sizeof m};
 }
 
 // The texts of logd's own logs in its store.
@@ -91,28 +117,57 @@ std::vector<std::string> own_logs(const LogdProcess &logd)
     return texts;
 }
 
-TEST(LogdIpcTest, RequestsOfAnotherUserAreRefusedAndLogged)
+TEST(LogdIpcTest, AdministrativeRequestsOfAnotherUserAreRefusedAndLogged)
 {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to send a request as another user";
     TempRoot root;
-    LogdProcess logd(root.path(), "[ipc]\nfile_service_dir = \"\"\n");
+    ASSERT_EQ(::mkdir(root.at("/flash/share").c_str(), 0700), 0);
+    std::ofstream(root.at("/flash/share/notes.txt")) << "notes";
+    LogdProcess logd(root.path(), "[ipc]\nfile_service_dir = \"/flash/share\"\n");
     ASSERT_TRUE(logd.start()) << logd.output();
     ASSERT_TRUE(logd.wait_counter("self_logs", 1));  // "started"
 
-    // The socket's mode keeps the other user out before logd sees anything.
-    EXPECT_NE(stats_request_as(kNobody, false).rc, 0);
-    // Past the mode, logd itself refuses it by the sender's credentials.
-    Answer past_modes = stats_request_as(kNobody, true);
-    EXPECT_EQ(past_modes.rc, 0);
-    EXPECT_EQ(past_modes.status, -1);
-    EXPECT_EQ(logd.counter("ipc_denied"), 1);
-    EXPECT_TRUE(logd.stats()) << "root is answered";
+    const zr_ipc_dest_t daemon = mktipcid(0, 0, logd::kLogDaemonService);
+    const zr_ipc_dest_t files = mktipcid(1, 0, logd::kFileService);  // the default card is 1
+    const std::vector<uint8_t> log_id{0x00, 0x04, 0x04, 0x40};     // 0x40040400, little-endian
+    struct Case {
+        const char *what;
+        Request request;
+        bool administrative;
+    } cases[] = {
+        {"stats", {daemon, logd::kStatsMsg, {0}}, true},
+        {"counter clear", {daemon, logd::kCounterMsg, {1}}, true},
+        {"debug switch", {daemon, logd::kDebugSwitchMsg, std::vector<uint8_t>(80, 0)}, true},
+        {"file fetch", {files, ZR_FILE_FETCH_MSG_TYPE, fetch_request("notes.txt")}, true},
+        {"counter show", {daemon, logd::kCounterMsg, {0}}, false},
+        {"configuration query", {daemon, logd::kLogidConfigMsg, log_id}, false},
+    };
 
-    ASSERT_TRUE(logd.wait_counter("self_logs", 2)) << *logd.stats();
-    std::string refused;
+    // The socket's mode keeps the other user out before logd sees anything.
+    EXPECT_NE(ask_as(kNobody, false, cases[0].request).rc, 0);
+    int64_t refused = 0;
+    for (const Case &c : cases) {
+        // Past the mode, logd refuses what changes or reveals its state by the
+        // sender's credentials, and answers the rest.
+        const Answer other = ask_as(kNobody, true, c.request);
+        EXPECT_EQ(other.rc, 0) << c.what;
+        EXPECT_EQ(other.status, c.administrative ? -1 : 0) << c.what;
+        if (c.administrative) refused++;
+        EXPECT_EQ(logd.counter("ipc_denied"), refused) << c.what;
+        const Answer own = ask(c.request);
+        EXPECT_EQ(own.rc, 0) << c.what;
+        EXPECT_EQ(own.status, 0) << c.what << ": root is answered";
+    }
+
+    ASSERT_TRUE(logd.wait_counter("self_logs", 1 + refused)) << *logd.stats();
+    std::string lines;
     for (const std::string &t : own_logs(logd))
-        if (t.find("refused") != std::string::npos) refused += t;
-    EXPECT_NE(refused.find("IPC request of type 403 from uid 65534"), std::string::npos) << refused;
+        if (t.find("refused") != std::string::npos) lines += t + "\n";
+    for (const Case &c : cases) {
+        if (!c.administrative) continue;
+        const std::string line = "IPC request of type " + std::to_string(c.request.type) + " from uid 65534";
+        EXPECT_NE(lines.find(line), std::string::npos) << c.what << ": " << lines;
+    }
     EXPECT_EQ(logd.stop(), 0);
 }
 

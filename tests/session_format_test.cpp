@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,23 @@ TEST(SessionGenerators, StoredTextSubtypeIsCopiedWithinTheBuffer)
     EXPECT_STREQ(out, "stored message text");
     EXPECT_EQ(get_traffic_log_msg_str(0, rec, out, 7), 6);
     EXPECT_STREQ(out, "stored");
+}
+
+// A stored text without its NUL is read to the end of its text area, never past
+// it into what lies behind, however large the caller's buffer.
+TEST(SessionGenerators, UnterminatedStoredTextEndsWithItsTextArea)
+{
+    constexpr size_t kBehind = ZR_LOG_TEXT_SIZE - static_cast<size_t>(kRecord);
+    constexpr size_t kBeyond = 4096;  // more text-like bytes after the area, then a NUL
+    std::vector<char> memory(ZR_LOG_TEXT_SIZE + kBeyond, 'x');
+    memory.back() = '\0';
+    TrafficRecord r = stored_session_record();
+    r.subtype = 13;
+    std::memcpy(memory.data(), &r, sizeof r);
+    std::vector<char> out(2 * ZR_LOG_TEXT_SIZE);
+    const auto *rec = reinterpret_cast<const traffic_log_hdr *>(memory.data());
+    EXPECT_EQ(get_traffic_log_msg_str(0, rec, out.data(), static_cast<int>(out.size())), static_cast<int>(kBehind));
+    EXPECT_EQ(std::strlen(out.data()), kBehind);
 }
 
 TEST(SessionGenerators, NullRecordAndSubtypeCheck)

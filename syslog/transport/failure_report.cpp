@@ -4,7 +4,8 @@
 // timestamp lies at most 10 seconds after its start is counted, and the first
 // failure after it closes it. When the closed window counted 100 or more, a
 // summary record travels to the log daemon over IPC rather than through the
-// FIFO that is failing. The state is best-effort across threads.
+// FIFO that is failing. Threads failing at once share the window: exactly one
+// failure closes it, and every other is counted in exactly one window.
 #include "syslog/transport/failure_report.hpp"
 
 #include <atomic>
@@ -63,6 +64,30 @@ bool send_failure_summary(const zr_log_hdr_t &failed, int count)
     return true;
 }
 
+// A failure at t lies in the window that started at start when it is at most 10
+// seconds later (an earlier one counts as inside too).
+bool inside_window(int64_t t, int64_t start)
+{
+    const auto since_start = static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(t) -
+                                                                        static_cast<uint64_t>(start)));
+    return since_start <= kWindowSeconds;
+}
+
+// The failure `failed` has moved the window's start from `start` to its own time:
+// the closed window's count is taken (failures counted meanwhile stay for the new
+// one) and summarised when it reached the threshold. A summary that cannot be sent
+// leaves count and window as they were, for the next failure to try again.
+int close_window(const zr_log_hdr_t &failed, int64_t start)
+{
+    const int count = failed_count.exchange(0);
+    if (count < kSummaryThreshold) return -1;
+    if (send_failure_summary(failed, count)) return 0;
+    failed_count.fetch_add(count);
+    int64_t moved = failed.timestamp;
+    failed_time.compare_exchange_strong(moved, start);
+    return -1;
+}
+
 }  // namespace
 
 void set_report_clock(ReportClock clock) { g_report_clock.store(clock ? clock : time); }
@@ -97,17 +122,13 @@ extern "C" int zr_syslog_send_failed_log_by_tipc(const void *record)
     zr_log_hdr_t failed;
     std::memcpy(&failed, record, sizeof failed);
     const int64_t t = failed.timestamp;
-    const auto since_start = static_cast<int32_t>(static_cast<uint32_t>(
-        static_cast<uint64_t>(t) - static_cast<uint64_t>(failed_time.load(std::memory_order_relaxed))));
-    if (since_start <= kWindowSeconds) {
-        failed_count.fetch_add(1, std::memory_order_relaxed);
-        return -1;
-    }
-    const int count = failed_count.load(std::memory_order_relaxed);
-    if (count >= kSummaryThreshold && !send_failure_summary(failed, count)) return -1;
-    failed_count.store(0, std::memory_order_relaxed);
-    failed_time.store(t, std::memory_order_relaxed);
-    return count >= kSummaryThreshold ? 0 : -1;
+    // Of failures that find the window over at once, in several threads, only the
+    // one that moves its start closes it; the others are counted in the new one.
+    int64_t start = failed_time.load();
+    while (!inside_window(t, start))
+        if (failed_time.compare_exchange_weak(start, t)) return close_window(failed, start);
+    failed_count.fetch_add(1);
+    return -1;
 }
 
 extern "C" int zr_get_log_fail_count(void) { return failed_count.load(std::memory_order_relaxed); }

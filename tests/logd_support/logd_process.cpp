@@ -38,45 +38,24 @@ LogdProcess::LogdProcess(const std::string &root, const std::string &config)
     std::ofstream(config_path_) << config;
 }
 
-LogdProcess::~LogdProcess()
-{
-    if (pid_ > 0) stop(SIGKILL);
-}
+LogdProcess::~LogdProcess() = default;  // the child is killed and reaped with it
 
 bool LogdProcess::start()
 {
-    int ready[2];
-    if (pid_ > 0 || ::pipe2(ready, O_CLOEXEC) != 0) return false;
-    const pid_t parent = ::getpid();
-    pid_t pid = ::fork();
-    if (pid == 0) {
-        // Killed when the test's thread ends, however it ends; a parent gone
-        // before this line is seen by the new parent's pid.
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) ::_exit(127);
-        // Nothing of the test's own output stays open in logd: ctest waits for
-        // every writer of it to end.
-        int log = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        int null = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-        if (log < 0 || null < 0 || ::dup2(null, 0) < 0 || ::dup2(log, 1) < 0 || ::dup2(log, 2) < 0 ||
-            ::dup2(ready[1], 3) < 0)
-            ::_exit(127);
-        ::execl(LOGD_BINARY, "logd", "--config", config_path_.c_str(), "--ready-fd", "3", static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ready[1]);
-    if (pid < 0) {
-        ::close(ready[0]);
+    if (running()) return false;
+    ChildOptions o;
+    o.argv = {LOGD_BINARY, "--config", config_path_, "--ready-fd", "3"};
+    o.output = log_path_;  // none of the test's own output stays open in logd: ctest waits for its writers
+    o.ready_pipe = true;
+    std::string error;
+    child_ = ChildProcess::start(o, &error);
+    if (!child_) {
+        std::ofstream(log_path_, std::ios::app) << "cannot start logd: " << error << '\n';
         return false;
     }
-    pid_ = pid;
-    pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-    char buf[16] = {};
-    pollfd p{ready[0], POLLIN, 0};
-    bool ok = pidfd_ >= 0 && ::poll(&p, 1, kGuardMs) == 1 && ::read(ready[0], buf, sizeof buf) > 0;
-    ::close(ready[0]);
-    if (!ok) stop(SIGKILL);
-    return ok;
+    if (child_->wait_ready(std::chrono::milliseconds(kGuardMs))) return true;
+    child_.reset();
+    return false;
 }
 
 int LogdProcess::stop(int sig) { return reap(sig, nullptr); }
@@ -85,32 +64,33 @@ int LogdProcess::stop(int sig, const std::function<void()> &pump) { return reap(
 
 int LogdProcess::reap(int sig, const std::function<void()> &pump)
 {
-    if (pid_ <= 0) return -1;
-    ::kill(pid_, sig);
-    const auto end = Clock::now() + std::chrono::milliseconds(kGuardMs);
-    int status = 0;
-    pid_t done;
-    while ((done = ::waitpid(pid_, &status, WNOHANG)) == 0 && Clock::now() < end) {
-        if (pump) {
+    if (!running()) return -1;
+    std::optional<int> status;
+    if (!pump) {
+        status = child_->stop(sig, std::chrono::milliseconds(kGuardMs));
+    } else {
+        ::kill(child_->pid(), sig);
+        const auto end = Clock::now() + std::chrono::milliseconds(kGuardMs);
+        while (!(status = child_->wait(std::chrono::milliseconds(0))) && Clock::now() < end) {
             pump();
             sched_yield();
-        } else {
-            pollfd p{pidfd_, POLLIN, 0};
-            ::poll(&p, 1, left_ms(end));
         }
+        if (!status) child_->stop(SIGKILL, std::chrono::milliseconds(kGuardMs));  // and a failure
     }
-    bool killed = false;
-    if (done == 0) {  // still running at the guard: killed, and a failure
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, &status, 0);
-        killed = true;
-    }
-    pid_ = -1;
-    if (pidfd_ >= 0) ::close(pidfd_);
-    pidfd_ = -1;
-    if (killed || done < 0) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    child_.reset();
+    return status.value_or(-1);  // -1: still running at the guard, and killed
 }
+
+bool LogdProcess::pause() const
+{
+    if (!running() || ::kill(child_->pid(), SIGSTOP) != 0) return false;
+    siginfo_t info{};
+    // WNOWAIT: the stop stays to be seen, and the exit to be reaped later.
+    return ::waitid(P_PID, static_cast<id_t>(child_->pid()), &info, WSTOPPED | WNOWAIT) == 0 &&
+           info.si_code == CLD_STOPPED;
+}
+
+bool LogdProcess::resume() const { return running() && ::kill(child_->pid(), SIGCONT) == 0; }
 
 std::optional<std::string> LogdProcess::stats() const
 {

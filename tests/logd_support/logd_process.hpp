@@ -11,9 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "child_process/child_process.hpp"
 
 namespace zr::test {
 
@@ -34,7 +37,11 @@ public:
     int stop(int sig = SIGTERM);
     // The same, calling pump (to read receivers) until logd has ended.
     int stop(int sig, const std::function<void()> &pump);
-    bool running() const { return pid_ > 0; }
+    bool running() const { return child_ && child_->running(); }
+    // Stops logd where it is (SIGSTOP), returning once the kernel has stopped
+    // it, or lets it go on (SIGCONT). false when it is not running.
+    bool pause() const;
+    bool resume() const;
 
     // logd's counters ("name value" lines), or nullopt when it does not answer.
     std::optional<std::string> stats() const;
@@ -50,8 +57,7 @@ private:
     int reap(int sig, const std::function<void()> &pump);
 
     std::string root_, config_path_, log_path_;
-    pid_t pid_ = -1;
-    int pidfd_ = -1;  // readable once logd has ended
+    std::unique_ptr<ChildProcess> child_;
 };
 
 // Runs a command with arguments, its standard output returned; exit status in *status.

@@ -88,6 +88,10 @@ void Intake::run()
     fds.push_back({stop_fd_, POLLIN, 0});
     std::vector<bool> undecided(sources_.size(), false);
     for (;;) {
+        if (store_refusing_) {  // the next try after a pause, not at once
+            pollfd pause{stop_fd_, POLLIN, 0};
+            ::poll(&pause, 1, kIdleMs);
+        }
         // A FIFO whose unread end waits for more stays readable: it is left out of
         // the wait, and looked at again when the wait runs out.
         bool any = false;
@@ -170,11 +174,20 @@ bool Intake::pass(bool idle, std::vector<bool> &undecided)
         ok = ok && store_->set_mark(m);
     }
     if (!ok || !store_->commit()) {
-        std::fprintf(stderr, "logd: the store refused a batch: %s\n", store_->error().c_str());
+        const std::string why = store_->error();
+        const size_t batch = records + inbox.size();
         store_->rollback();
         for (Incoming &in : inbox) inbox_.push(std::move(in));  // tried again with the next batch
+        // Said once while the store keeps refusing; the log is stored when it takes batches again.
+        if (!store_refusing_) {
+            std::fprintf(stderr, "logd: the store refused a batch: %s\n", why.c_str());
+            zr_syslog(kStoreFailedLogId, "logd: the store refused a batch of %zu record(s), kept to be stored again: %s",
+                      batch, why.c_str());
+        }
+        store_refusing_ = true;
         return false;  // the FIFO bytes stay where they are
     }
+    store_refusing_ = false;
     for (Taken &t : taken) t.src->consume(t.bytes.size());
     // The newest id first: whoever sees the counts below grown finds their records stored.
     counters_.last_id = store_->last_id();

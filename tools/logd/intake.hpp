@@ -49,6 +49,7 @@ private:
     std::vector<uint8_t> data_;
     int stop_fd_ = -1;
     std::atomic<bool> stopping_{false};
+    bool store_refusing_ = false;  // the last batch was refused (reported once per such run)
     std::thread thread_;
 };
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <span>
 
 #include "logd/ipc_protocol.hpp"
 #include "syslog/platform/ipc_endpoint.hpp"
@@ -18,7 +19,10 @@
 namespace logd {
 namespace {
 
-bool may_administer(uid_t uid) { return uid == 0 || uid == ::geteuid(); }
+bool clears_counters(std::span<const uint8_t> request)
+{
+    return zr_syslog_log_counter_request_is_clear(request.data(), static_cast<uint32_t>(request.size())) != 0;
+}
 
 // A record from another process, as far as its stated lengths can be trusted.
 bool sound_record(const std::vector<uint8_t> &body)
@@ -46,16 +50,30 @@ std::unique_ptr<IpcService> IpcService::open(const Config &cfg, Counters &counte
         s->endpoints_.push_back(std::move(ep));
         return s->endpoints_.back().get();
     };
+    // A refused request answers status -1 (the endpoint does that) and is logged
+    // in logd's own log with the sender's kernel credentials.
+    Counters *counted = &counters;
+    auto log_refusal = [counted](const zr::ipc::Refusal &r) {
+        counted->ipc_denied++;
+        zr_syslog(kIpcDeniedLogId,
+                  "logd: IPC request of type %u from uid %u (pid %d) refused: only root and logd's own user may ask",
+                  r.type, static_cast<unsigned>(r.uid), static_cast<int>(r.pid));
+    };
+    // Administrative: clearing the counters, switching debugging, logd's own
+    // counters and file fetches. Showing the counters and querying the
+    // per-log-id configuration are open to whoever may reach the socket.
     std::vector<zr_ipc_dest_t> daemon_ids{mktipcid(0, 0, static_cast<int>(kLogDaemonService))};
     if (cfg.device.card != 0) daemon_ids.push_back(mktipcid(static_cast<int>(cfg.device.card), 0, kLogDaemonService));
     for (zr_ipc_dest_t id : daemon_ids) {
         zr::ipc::Endpoint *ep = bind(id);
         if (!ep) return nullptr;
-        ep->on(kCounterMsg, zr_syslog_log_counter_show_handler);
+        ep->on_refusal(log_refusal);
+        ep->on_administrative(kCounterMsg, zr_syslog_log_counter_show_handler, clears_counters);
         ep->on(kLogidConfigMsg, logd_logid_config_msg_ipcmsg_handler);
-        ep->on(kDebugSwitchMsg, dbg_config_ipcmsg_handler);
-        ep->on(kStatsMsg, [&counters](const void *, uint32_t, void *reply, uint32_t *reply_len, int32_t *status) {
-            const std::string text = format_counters(counters);
+        ep->on_administrative(kDebugSwitchMsg, dbg_config_ipcmsg_handler);
+        ep->on_administrative(kStatsMsg, [counted](const void *, uint32_t, void *reply, uint32_t *reply_len,
+                                                   int32_t *status) {
+            const std::string text = format_counters(*counted);
             if (text.size() > *reply_len) return -1;
             std::memcpy(reply, text.data(), text.size());
             *reply_len = static_cast<uint32_t>(text.size());
@@ -76,9 +94,12 @@ std::unique_ptr<IpcService> IpcService::open(const Config &cfg, Counters &counte
         }
         zr::ipc::Endpoint *ep = bind(mktipcid(static_cast<int>(cfg.device.card), 0, kFileService));
         if (!ep) return nullptr;
+        ep->on_refusal(log_refusal);
         zr::RemoteFileService *files = s->files_.get();
-        ep->on(ZR_FILE_FETCH_MSG_TYPE, [files](const void *req, uint32_t len, void *reply, uint32_t *reply_len,
-                                               int32_t *status) { return files->handle(req, len, reply, reply_len, status); });
+        ep->on_administrative(ZR_FILE_FETCH_MSG_TYPE, [files](const void *req, uint32_t len, void *reply,
+                                                              uint32_t *reply_len, int32_t *status) {
+            return files->handle(req, len, reply, reply_len, status);
+        });
     }
     s->stop_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     return s;
@@ -128,18 +149,10 @@ void IpcService::run()
         for (size_t i = 0; i < endpoints_.size(); i++) {
             if (!(fds[i].revents & POLLIN)) continue;
             while (std::optional<zr::ipc::Message> m = endpoints_[i]->receive(0)) {
-                if (!m->is_request()) {
+                if (m->is_request())
+                    endpoints_[i]->answer(*m);  // the endpoint refuses what the sender may not ask
+                else
                     take_message(m->type, m->sender, m->body);
-                } else if (!may_administer(m->uid)) {
-                    counters_.ipc_denied++;
-                    endpoints_[i]->reply(*m, -1, {});
-                    zr_syslog(kIpcDeniedLogId,
-                              "logd: IPC request of type %u from uid %u (pid %d) refused: only root and logd's own "
-                              "user may ask",
-                              m->type, static_cast<unsigned>(m->uid), static_cast<int>(m->pid));
-                } else {
-                    endpoints_[i]->answer(*m);
-                }
             }
         }
     }

@@ -1,8 +1,9 @@
 // logd's IPC side: the log daemon identities of this card (4, and this card's
 // own number in the chassis) take failure summaries and forwarded logs and
 // answer the counter, configuration, debug and stats requests; the file service
-// identity serves one configured directory. Requests are answered only for root
-// and for logd's own user (the kernel's credentials of the sender).
+// identity serves one configured directory. Administrative requests are
+// answered only for root and for logd's own user (the kernel's credentials of
+// the sender, checked by the endpoint); a refusal goes into logd's own log.
 #pragma once
 
 #include <atomic>

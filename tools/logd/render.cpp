@@ -23,12 +23,20 @@ zr_log_server_cfg_t library_server(const ServerConfig &s)
     return c;
 }
 
-// The record in an aligned buffer of its full size, padding zeroed.
+// The record (its header and the text_len bytes it states, checked by sound())
+// in an aligned buffer of the full size. Everything behind it is zero: nothing
+// of an earlier record stays there for a text read past the stated length.
 zr_log_record_t &record_buffer(std::span<const uint8_t> record)
 {
     thread_local zr_log_record_t rec;
-    std::memset(&rec, 0, sizeof rec.hdr);
-    std::memcpy(&rec, record.data(), std::min(record.size(), sizeof rec));
+    thread_local size_t used = 0;  // bytes that may be non-zero (the buffer starts zeroed)
+    zr_log_hdr_t h;
+    std::memcpy(&h, record.data(), sizeof h);
+    const size_t len = ZR_LOG_HDR_SIZE + h.text_len;
+    auto *bytes = reinterpret_cast<uint8_t *>(&rec);
+    std::memcpy(bytes, record.data(), len);
+    if (used > len) std::memset(bytes + len, 0, used - len);
+    used = len;
     return rec;
 }
 

@@ -8,12 +8,14 @@
 namespace zr {
 namespace {
 
-// Subtype 13 records carry their text right behind the record; it is copied up
-// to its NUL, and never more than the buffer holds.
+// Subtype 13 records carry their text right behind the record, in the same text
+// area; it is copied up to its NUL, and never past the end of a text area nor
+// more than the buffer holds.
 int stored_text(const TrafficRecord &rec, char *buf, int size) {
+    constexpr size_t kTextBehind = ZR_LOG_TEXT_SIZE - kTrafficRecordSize;
     const char *text = reinterpret_cast<const char *>(&rec) + kTrafficRecordSize;
     const auto room = static_cast<size_t>(size);
-    return static_cast<int>(copy_bounded(buf, room, bounded_text(text, room - 1)));
+    return static_cast<int>(copy_bounded(buf, room, bounded_text(text, std::min(room - 1, kTextBehind))));
 }
 
 int traffic_text(uint32_t log_id, const TrafficRecord &rec, char *buf, int size) {
