@@ -2,7 +2,9 @@
 // "{name}" (a field of the family's text) and "{name:-N}" (the field written
 // left-justified in N columns, as "%-Ns" writes it). Templates are split into
 // literal and field parts at compile time; one writer puts the parts straight
-// into the caller's buffer. The writer cuts at the buffer's end but keeps
+// into the caller's buffer, either interpreting the parts (write_template) or
+// through code generated from them per template (write_generated), for the
+// texts on the send path. The writer cuts at the buffer's end but keeps
 // counting, so a text reports its whole length, as snprintf does.
 //
 // A family names its fields with an enum whose first value (0) means "no
@@ -122,8 +124,8 @@ void write_template(TemplateWriter &w, const TextTemplate<Field, MaxParts> &t, W
     }
 }
 
-// The writer generated for one template: Pick is a captureless lambda type
-// whose call returns the template (a constexpr object). Each literal becomes a
+// The writer generated for one template: Pick is an empty type whose call
+// returns the template, a constexpr object (TableEntry). Each literal becomes a
 // fixed-size copy and each field a call of write_field with the field as a
 // compile-time constant (std::integral_constant), so nothing of the template
 // is interpreted at run time. Writes what write_template writes.
