@@ -35,11 +35,11 @@ int threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_le
     *private_len = kThreatRecordSize;
 
     const ThreatLogId *id = find_threat_log_id(log_id);
-    const void *record = nullptr;
     if (id != nullptr && !id->record_pointer.empty()) {
-        record = take_record_pointer(id->record_pointer, ap);
+        const void *record = take_record_pointer(id->record_pointer, ap);
         // A log without its record cannot be rendered later; drop it.
         if (record == nullptr) return -1;
+        std::memcpy(buf, record, kThreatRecordSize);
     } else {
         *private_len = 0;
     }
@@ -47,10 +47,7 @@ int threat_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_le
     const int used = static_cast<int>(*private_len);
     const int room = size - used;
     char *text = buf + used;
-    // The large clear first, then the record and the text: what is sent is
-    // written last and stays in the cache for the write.
     std::memset(text, 0, static_cast<size_t>(room));
-    if (record != nullptr) std::memcpy(buf, record, kThreatRecordSize);
     return format_daemon_text(used, text, room, fmt, ap);
 }
 
