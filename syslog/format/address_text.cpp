@@ -33,6 +33,33 @@ uint32_t ipv4_host_value(const uint8_t (&addr)[16], Ipv4Order order)
     return order == Ipv4Order::HostWord ? word : ntohl(word);
 }
 
+uint32_t dotted_quad_value(const char *text)
+{
+    uint32_t value = 0;
+    unsigned octet = 0;
+    int octets = 0;
+    bool in_octet = false;
+    for (const char *p = text; *p != '\0'; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (in_octet && octet == 0) return 0;  // a leading zero
+            octet = octet * 10 + static_cast<unsigned>(c - '0');
+            if (octet > 255) return 0;
+            if (!in_octet) {
+                if (++octets > 4) return 0;
+                in_octet = true;
+            }
+        } else if (c == '.' && in_octet && octets < 4) {
+            value = value << 8 | octet;
+            octet = 0;
+            in_octet = false;
+        } else {
+            return 0;
+        }
+    }
+    return octets == 4 && in_octet ? value << 8 | octet : 0;
+}
+
 const char *address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order order, Ipv6Style style,
                          char (&out)[kAddressTextSize])
 {

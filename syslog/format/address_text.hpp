@@ -33,6 +33,11 @@ uint32_t ipv4_host_value(const uint8_t (&addr)[16], Ipv4Order order);
 // The same as a network-order word (what nl_ip_sprintf takes).
 uint32_t ipv4_network_word(const uint8_t (&addr)[16]);
 
+// The host-order value of a dotted-quad text, read as inet_pton(AF_INET)
+// reads it (four decimal octets of at most 255, no leading zeros, nothing
+// else); 0 for any other text.
+uint32_t dotted_quad_value(const char *text);
+
 // Family 10: the IPv6 text in the given style; any other family: the dotted
 // IPv4 text read in the given order. Returns out.
 const char *address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order order, Ipv6Style style,

@@ -2,7 +2,9 @@
 // "{name}" (a field of the family's text) and "{name:-N}" (the field written
 // left-justified in N columns, as "%-Ns" writes it). Templates are split into
 // literal and field parts at compile time; one writer puts the parts straight
-// into the caller's buffer. The writer cuts at the buffer's end but keeps
+// into the caller's buffer, either interpreting the parts (write_template) or
+// through code generated from them per template (write_generated), for the
+// texts on the send path. The writer cuts at the buffer's end but keeps
 // counting, so a text reports its whole length, as snprintf does.
 //
 // A family names its fields with an enum whose first value (0) means "no
@@ -14,6 +16,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "syslog/header/template_writer.hpp"
 
@@ -84,6 +88,28 @@ consteval TextTemplate<Field, MaxParts> parse_template(std::string_view t, const
     }
 }
 
+namespace template_generate {
+
+// Part I of the template Pick returns, written as write_generated describes.
+template <typename Pick, size_t I, typename WriteField>
+[[gnu::always_inline]] inline void write_part(TemplateWriter &w, WriteField &write_field)
+{
+    constexpr const auto &part = Pick{}().parts[I];
+    using Field = std::remove_cvref_t<decltype(part.field)>;
+    if constexpr (!part.literal.empty()) w.literal<part.literal.size()>(part.literal.data());
+    if constexpr (part.field != Field{}) {
+        if constexpr (part.columns != 0) {
+            const size_t start = w.length();
+            write_field(std::integral_constant<Field, part.field>{});
+            w.pad_from(start, part.columns);
+        } else {
+            write_field(std::integral_constant<Field, part.field>{});
+        }
+    }
+}
+
+}  // namespace template_generate
+
 // Writes a template: its literals, and each field through write_field(field).
 template <typename Field, size_t MaxParts, typename WriteField>
 void write_template(TemplateWriter &w, const TextTemplate<Field, MaxParts> &t, WriteField &&write_field)
@@ -96,6 +122,36 @@ void write_template(TemplateWriter &w, const TextTemplate<Field, MaxParts> &t, W
         write_field(part.field);
         if (part.columns != 0) w.pad_from(start, part.columns);
     }
+}
+
+// The writer generated for one template: Pick is an empty type whose call
+// returns the template, a constexpr object (TableEntry). Each literal becomes a
+// fixed-size copy and each field a call of write_field with the field as a
+// compile-time constant (std::integral_constant), so nothing of the template
+// is interpreted at run time. Writes what write_template writes.
+template <typename Pick, typename WriteField>
+void write_generated(TemplateWriter &w, WriteField &&write_field)
+{
+    constexpr size_t kCount = Pick{}().count;
+    [&]<size_t... I>(std::index_sequence<I...>) {
+        (template_generate::write_part<Pick, I>(w, write_field), ...);
+    }(std::make_index_sequence<kCount>{});
+}
+
+// Entry I of a constexpr array of templates, as write_generated picks it.
+template <const auto &Table, size_t I>
+struct TableEntry {
+    constexpr const auto &operator()() const { return Table[I]; }
+};
+
+// The generated writers of every template of a constexpr array Table, in its
+// order: element i is &Writer<TableEntry<Table, i>>::write.
+template <const auto &Table, template <typename> class Writer>
+constexpr auto generated_writers()
+{
+    return []<size_t... I>(std::index_sequence<I...>) {
+        return std::array{&Writer<TableEntry<Table, I>>::write...};
+    }(std::make_index_sequence<std::size(Table)>{});
 }
 
 }  // namespace zr

@@ -35,6 +35,19 @@ public:
         length_ += t.size();
     }
 
+    // A literal of N bytes known at compile time: one fixed-size copy while it
+    // fits, the cutting path otherwise.
+    template <size_t N>
+    void literal(const char *t)
+    {
+        if (length_ + N < size_) {
+            std::memcpy(buf_ + length_, t, N);
+            length_ += N;
+        } else {
+            text({t, N});
+        }
+    }
+
     // As "%d" (zero_width 0) or "%0<zero_width>d" writes it.
     void number(long long v, int zero_width = 0)
     {

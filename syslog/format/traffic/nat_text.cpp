@@ -50,7 +50,9 @@ void write_port(TemplateWriter &w, const TextValues &v, uint16_t port)
         w.text("-");
 }
 
-void write_field(TemplateWriter &w, Field f, const TrafficRecord &rec, const TextValues &v)
+// Inlined: the generated writers call it with a constant field, which leaves
+// only that field's code.
+[[gnu::always_inline]] inline void write_field(TemplateWriter &w, Field f, const TrafficRecord &rec, const TextValues &v)
 {
     const NatView &n = rec.nat;
     switch (f) {
@@ -87,6 +89,17 @@ int write_text(const TextTemplate<Field, N> &t, const TrafficRecord &rec, const 
     return w.finish();
 }
 
+// The writer generated for one NAT text.
+template <typename Pick>
+struct GeneratedText {
+    static int write(const TrafficRecord &rec, const TextValues &v, char *buf, size_t size)
+    {
+        TemplateWriter w(buf, size);
+        write_generated<Pick>(w, [&](auto field) { write_field(w, field.value, rec, v); });
+        return w.finish();
+    }
+};
+
 // ---- the texts ----
 
 #define ZR_NAT_FLOW "{src}:{src_port}->{dst}:{dst_port}({protocol}), "
@@ -97,13 +110,14 @@ int write_text(const TextTemplate<Field, N> &t, const TrafficRecord &rec, const 
 #define ZR_DNAT "NAT: in-if {in_if}, src-zone {src_zone}, " ZR_NAT_FLOW "dnat to {trans}:{trans_port}, "
 // The destination NAT texts with one source-translation clause, without and with the user's MAC.
 #define ZR_DNAT_TEXTS(clause) \
-    {text_template(ZR_DNAT clause ZR_NAT_TAIL "\n"), text_template(ZR_DNAT clause ZR_NAT_TAIL ZR_NAT_USER_MAC "\n")}
+    text_template(ZR_DNAT clause ZR_NAT_TAIL "\n"), text_template(ZR_DNAT clause ZR_NAT_TAIL ZR_NAT_USER_MAC "\n")
 
 // By whether the text ends with the user's MAC.
 constexpr TextTemplate<Field> kSourceTexts[2] = {
     text_template(ZR_SNAT ZR_NAT_TAIL "\n"),
     text_template(ZR_SNAT ZR_NAT_TAIL ZR_NAT_USER_MAC "\n"),
 };
+constexpr auto kSourceWriters = generated_writers<kSourceTexts, GeneratedText>();
 
 // How a destination NAT text shows the source-translation address.
 enum SourceTransClause : uint8_t {
@@ -112,11 +126,13 @@ enum SourceTransClause : uint8_t {
     kSourceTransFormed,   // "source-trans-to": the text of the source-translating callbacks
 };
 // By clause, then by whether the text ends with the user's MAC.
-constexpr TextTemplate<Field> kDestinationTexts[3][2] = {
+constexpr TextTemplate<Field> kDestinationTexts[] = {
     ZR_DNAT_TEXTS(""),
     ZR_DNAT_TEXTS("source-trans to {st}:{st_port}, "),
     ZR_DNAT_TEXTS("source-trans-to {st}:{st_port}, "),
 };
+static_assert(std::size(kDestinationTexts) == 3 * 2);
+constexpr auto kDestinationWriters = generated_writers<kDestinationTexts, GeneratedText>();
 
 constexpr auto kDsLiteText = text_template(
     "DS LITE session start protocol {protocol} src_ip {src} tunnel_ip {tunnel} trans_ip {trans} src_port "
@@ -174,7 +190,7 @@ bool ports_as_numbers(const TrafficRecord &rec) { return zr_syslog_should_record
 int source_text(const TrafficRecord &rec, const char *protocol_name, bool user_mac, char *buf, size_t size)
 {
     const TextValues v = nat_values(rec, protocol_name, ports_as_numbers(rec));
-    return write_text(kSourceTexts[user_mac ? 1 : 0], rec, v, buf, size);
+    return kSourceWriters[user_mac ? 1 : 0](rec, v, buf, size);
 }
 
 int destination_text(const TrafficRecord &rec, const char *protocol_name, SourceTransClause clause, bool user_mac,
@@ -183,7 +199,7 @@ int destination_text(const TrafficRecord &rec, const char *protocol_name, Source
     // The source-translating callbacks' own text always prints numbers.
     TextValues v = nat_values(rec, protocol_name, clause == kSourceTransFormed || ports_as_numbers(rec));
     if (clause != kNoSourceTrans) add_source_trans(rec, v);
-    return write_text(kDestinationTexts[clause][user_mac ? 1 : 0], rec, v, buf, size);
+    return kDestinationWriters[clause * 2 + (user_mac ? 1 : 0)](rec, v, buf, size);
 }
 
 // The local DS-Lite text: IPv4 addresses dotted, the tunnel as bare IPv6.

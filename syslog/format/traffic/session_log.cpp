@@ -22,9 +22,7 @@ void store_ipv4(uint8_t (&addr)[16], uint32_t value) { std::memcpy(addr, &value,
 
 void store_ipv4_text(uint8_t (&addr)[16], const char *text)
 {
-    uint32_t value = 0;
-    if (text != nullptr) ipv4str_2_uint(text, &value);
-    store_ipv4(addr, value);
+    store_ipv4(addr, text != nullptr ? dotted_quad_value(text) : 0);
 }
 
 // The addresses taken during the walk, converted by the layout's form.

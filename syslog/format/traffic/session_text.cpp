@@ -42,7 +42,9 @@ struct TextValues {
     std::tm close{};
 };
 
-void write_field(TemplateWriter &w, Field f, const TrafficRecord &rec, const TextValues &v)
+// Inlined: the generated writers call it with a constant field, which leaves
+// only that field's code.
+[[gnu::always_inline]] inline void write_field(TemplateWriter &w, Field f, const TrafficRecord &rec, const TextValues &v)
 {
     const SessionView &s = rec.session;
     switch (f) {
@@ -92,6 +94,17 @@ int write_text(const TextTemplate<Field, N> &t, const TrafficRecord &rec, const 
     return w.finish();
 }
 
+// The writer generated for one session text.
+template <typename Pick>
+struct GeneratedText {
+    static int write(const TrafficRecord &rec, const TextValues &v, char *buf, size_t size)
+    {
+        TemplateWriter w(buf, size);
+        write_generated<Pick>(w, [&](auto field) { write_field(w, field.value, rec, v); });
+        return w.finish();
+    }
+};
+
 // ---- the session texts: by form, kind and whether the text carries the user clause ----
 
 #define ZR_ADDRESSES "{src}:{src_port}({src_label})->{dst}:{dst_port}({dst_label}), "
@@ -108,21 +121,25 @@ int write_text(const TextTemplate<Field, N> &t, const TrafficRecord &rec, const 
 #define ZR_SESSION "SESSION: "
 #define ZR_LONG_SESSION "LONG LIFETIME SESSION: "
 // The six texts of one form: short, end and long-lifetime end, each without and with the user clause.
-#define ZR_FORM_TEXTS(policy)                                                                                  \
-    {                                                                                                          \
-        {text_template(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL policy ZR_SHORT_TAIL),                              \
-         text_template(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL policy ZR_USER ZR_SHORT_TAIL)},                     \
-            {text_template(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_END_TAIL),                        \
-             text_template(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_USER ZR_END_TAIL)},               \
-        {                                                                                                      \
-            text_template(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_END_TAIL),                    \
-                text_template(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_USER ZR_END_TAIL)         \
-        }                                                                                                      \
-    }
+#define ZR_FORM_TEXTS(policy)                                                             \
+    text_template(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL policy ZR_SHORT_TAIL),                      \
+        text_template(ZR_SESSION ZR_ADDRESSES ZR_PROTOCOL policy ZR_USER ZR_SHORT_TAIL),          \
+        text_template(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_END_TAIL),                \
+        text_template(ZR_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_USER ZR_END_TAIL),        \
+        text_template(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_END_TAIL),           \
+        text_template(ZR_LONG_SESSION ZR_ADDRESSES ZR_APP_PROTOCOL policy ZR_USER ZR_END_TAIL)
 
 enum TextKind : uint8_t { kShortText, kEndText, kLongLifetimeEndText };
 
-constexpr TextTemplate<Field> kSessionTexts[2][3][2] = {ZR_FORM_TEXTS(ZR_POLICY), ZR_FORM_TEXTS(ZR_ZTNA_POLICY)};
+// By form (standard, ZTNA), then kind, then whether the text carries the user clause.
+constexpr TextTemplate<Field> kSessionTexts[] = {ZR_FORM_TEXTS(ZR_POLICY), ZR_FORM_TEXTS(ZR_ZTNA_POLICY)};
+constexpr auto kSessionWriters = generated_writers<kSessionTexts, GeneratedText>();
+static_assert(std::size(kSessionTexts) == 2 * 3 * 2);
+
+constexpr size_t session_text_index(SessionForm form, TextKind kind, bool user)
+{
+    return (form == SessionForm::Ztna ? 6 : 0) + kind * 2 + (user ? 1 : 0);
+}
 
 constexpr auto kAclText = text_template(
     "SESSION: {src}:{src_port}->{dst}:{dst_port}, Protocol {protocol}, acl-profile {acl_profile}, "
@@ -193,7 +210,7 @@ int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *p
         v.start = session_time(s.start_time, style.clock);
         v.close = session_time(s.close_time, style.clock);
     }
-    return write_text(kSessionTexts[style.form == SessionForm::Ztna ? 1 : 0][kind][user ? 1 : 0], rec, v, buf, size);
+    return kSessionWriters[session_text_index(style.form, kind, user)](rec, v, buf, size);
 }
 
 int render_acl_text(const TrafficRecord &rec, const char *protocol_name, const char *src_text, const char *dst_text,
