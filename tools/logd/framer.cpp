@@ -180,4 +180,13 @@ Scan scan_stream(const Framing &f, std::span<const uint8_t> data, bool idle, boo
     return out;
 }
 
+void keep_records(Scan &scan, size_t max)
+{
+    if (max == 0 || scan.records.size() <= max) return;
+    scan.records.resize(max);
+    const Frame &last = scan.records.back();
+    scan.consumed = last.offset + last.length;
+    std::erase_if(scan.refused, [&](const Refused &x) { return x.offset >= scan.consumed; });
+}
+
 }  // namespace logd
