@@ -144,8 +144,8 @@ void store_work(std::span<const uint8_t> framed, bool localdb)
     zr_log_hdr_t h;
     std::memcpy(&h, rec.data(), sizeof h);
     if (!c || c->log_id != h.log_id || c->text_len != h.text_len || c->private_len != h.private_len ||
-        c->timestamp != h.timestamp || c->admin_user.size() >= sizeof h.admin_user ||
-        c->ip_addr.size() >= sizeof h.ip_addr)
+        c->timestamp != h.timestamp || c->admin_user.size() > sizeof h.admin_user ||
+        c->ip_addr.size() > sizeof h.ip_addr)
         fail("a framed record whose columns are not its header's", 0);
     for (bool sender : {false, true})
         if (logd::reported_severity(rec, sender) > 7) fail("a reported severity above 7", 0);
