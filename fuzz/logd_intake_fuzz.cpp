@@ -127,8 +127,8 @@ struct Framed {
 };
 
 // The per-record work of the intake, on a copy in a block of exactly the
-// record's size.
-void store_work(std::span<const uint8_t> framed, bool localdb)
+// record's size; with named, zrlog's named fields of it too.
+void store_work(std::span<const uint8_t> framed, bool localdb, bool named)
 {
     std::unique_ptr<uint8_t[]> block(new uint8_t[framed.size()]);
     std::memcpy(block.get(), framed.data(), framed.size());
@@ -149,6 +149,7 @@ void store_work(std::span<const uint8_t> framed, bool localdb)
         fail("a framed record whose columns are not its header's", 0);
     for (bool sender : {false, true})
         if (logd::reported_severity(rec, sender) > 7) fail("a reported severity above 7", 0);
+    if (!named) return;
     const logd::Fields f = logd::record_fields(rec);
     if (f.empty() || f.back().first != "message" || f.back().second.size() > h.text_len - h.private_len)
         fail("a record's message beyond its text", 0);
@@ -220,7 +221,7 @@ void bounded_read(const IntakeInput &in, const logd::Framing &f)
         const logd::Scan s = logd::scan_stream(f, pipe, idle, pipe.size() >= capacity);
         const size_t from = fr.consumed;
         fr.take(s, pipe, f);
-        for (logd::Frame r : s.records) store_work(std::span(pipe).subspan(r.offset, r.length), in.localdb);
+        for (logd::Frame r : s.records) store_work(std::span(pipe).subspan(r.offset, r.length), in.localdb, false);
         if (before >= capacity && s.consumed == 0) fail("a full pipe of which nothing is taken", from);
         pipe.erase(pipe.begin(), pipe.begin() + static_cast<std::ptrdiff_t>(s.consumed));
     };
@@ -268,7 +269,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         whole.take(s, stream, f);
         finish(whole, stream, f);
         for (logd::Frame r : whole.records)
-            store_work(std::span(stream).subspan(r.offset, r.length), in.localdb);
+            store_work(std::span(stream).subspan(r.offset, r.length), in.localdb, true);
     }
 
     Framed chunked;

@@ -127,7 +127,7 @@ IntakeInput read_intake_input(std::span<const uint8_t> data)
     out.control = in.take<IntakeControl>();
     out.localdb = out.control.framing & 1;
     size_t total = 0;
-    while (!in.empty() && total < kStreamLimit) {
+    while (!in.empty() && total < kStreamLimit && out.writes.size() < kMaxWrites) {
         const auto kind = static_cast<PieceKind>(in.take<uint8_t>() % kPieceKinds);
         const std::span<const uint8_t> bytes = in.bytes(in.take<uint16_t>());
         Bytes b = piece_bytes(kind, bytes, out.localdb);
@@ -174,10 +174,12 @@ size_t mutate_intake_input(uint8_t *data, size_t size, size_t max_size, unsigned
     default: {  // its bytes mutated, its length following them
         const size_t body = p.start + 3;
         const size_t room = std::min<size_t>(UINT16_MAX, max_size - (size - (p.end - body)));
+        if (room == 0) return size;
         std::vector<uint8_t> tail(data + p.end, data + size);
         std::vector<uint8_t> bytes(data + body, data + p.end);
-        bytes.resize(std::max<size_t>(room, bytes.size()));
-        const size_t n = LLVMFuzzerMutate(bytes.data(), p.end - body, room);
+        const size_t had = std::max<size_t>(bytes.size(), 1);  // an empty one gets a byte to mutate
+        bytes.resize(std::max(room, had), static_cast<uint8_t>(seed >> 8));
+        const size_t n = LLVMFuzzerMutate(bytes.data(), had, room);
         const uint16_t n16 = static_cast<uint16_t>(n);
         std::memcpy(data + p.start + 1, &n16, 2);
         std::copy_n(bytes.begin(), n, data + body);

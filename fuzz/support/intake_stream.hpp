@@ -35,8 +35,10 @@ enum class PieceKind : uint8_t {
 };
 constexpr uint8_t kPieceKinds = 4;
 
-// A stream stops growing past this many bytes (a whole piece more at most).
-constexpr size_t kStreamLimit = 1u << 20;
+// A stream stops growing past this many bytes (a whole piece more at most) or
+// writes: several of the largest records, and scans of it stay quick.
+constexpr size_t kStreamLimit = 256u << 10;
+constexpr size_t kMaxWrites = 512;
 
 struct IntakeInput {
     IntakeControl control{};
