@@ -35,7 +35,8 @@ void check_error(const std::string &error, const std::string &text)
     const std::string prefix = "logd.toml:";
     if (error.compare(0, prefix.size(), prefix) != 0) fail("an error that does not name the file", error);
     size_t p = prefix.size(), line = 0;
-    while (p < error.size() && error[p] >= '0' && error[p] <= '9' && line < 1000000) line = line * 10 + (error[p++] - '0');
+    while (p < error.size() && error[p] >= '0' && error[p] <= '9' && line < 1000000)
+        line = line * 10 + static_cast<size_t>(error[p++] - '0');
     size_t lines = 1;
     for (char c : text) lines += c == '\n';
     if (p == prefix.size() || line == 0 || line > lines + 1) fail("an error without a line of the text", error);

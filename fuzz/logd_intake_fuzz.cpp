@@ -268,8 +268,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const logd::Scan s = logd::scan_stream(f, stream, false, false);
         whole.take(s, stream, f);
         finish(whole, stream, f);
-        for (logd::Frame r : whole.records)
-            store_work(std::span(stream).subspan(r.offset, r.length), in.localdb, true);
+        // zrlog's named fields of the first few (building them is most of the time an input takes).
+        for (size_t i = 0; i < whole.records.size(); i++)
+            store_work(std::span(stream).subspan(whole.records[i].offset, whole.records[i].length), in.localdb, i < 8);
     }
 
     Framed chunked;
