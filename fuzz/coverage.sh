@@ -12,7 +12,7 @@ src=$(cd "$(dirname "$0")/.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The sources of each harness (globs below syslog/).
+# The sources of each harness (globs below syslog/, or below the tree for tools/).
 declare -A sources=(
   [dispatch]="header/dispatch.cpp header/common_header.cpp header/customer_headers.cpp header/customer_log_classes.cpp
               header/event_reformat.cpp header/event_record.cpp format/traffic/*_reformat*.cpp
@@ -37,6 +37,8 @@ declare -A sources=(
                   vocab/slb_service_types.cpp vocab/timezone_lookup.cpp vocab/protocol_names.cpp vocab/icmp_names.cpp
                   vocab/module_names.cpp vocab/log_type_names.cpp vocab/format_type_names.cpp"
   [time_adjust]="vocab/timezone_adjust.cpp"
+  [logd_intake]="tools/logd/framer.cpp tools/logd/record_columns.cpp tools/logd/record_fields.cpp"
+  [logd_config]="tools/logd/config.cpp"
 )
 
 printf '%-18s %8s %8s\n' harness lines branches
@@ -46,7 +48,8 @@ for harness in $(printf '%s\n' "${!sources[@]}" | sort); do
   [ -x "$bin" ] && [ -d "$dir" ] || { echo "$harness: no binary or corpus"; continue; }
   files=()
   for g in ${sources[$harness]}; do
-    for f in "$src"/syslog/$g; do [ -e "$f" ] && files+=("$f"); done
+    case $g in tools/*) base=$src ;; *) base=$src/syslog ;; esac
+    for f in "$base"/$g; do [ -e "$f" ] && files+=("$f"); done
   done
   LLVM_PROFILE_FILE="$work/$harness.profraw" "$bin" -runs=0 -close_fd_mask=3 "$dir" >/dev/null 2>&1 || true
   llvm-profdata merge -sparse -o "$work/$harness.profdata" "$work/$harness.profraw"

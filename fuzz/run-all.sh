@@ -8,6 +8,7 @@ set -uo pipefail
 build=$1
 seconds=$2
 results=${3:-$(mktemp -d)}
+src=$(cd "$(dirname "$0")" && pwd)
 mkdir -p "$results"
 
 harnesses=()
@@ -23,8 +24,11 @@ for h in "${harnesses[@]}"; do
   dir=$results/$h
   mkdir -p "$dir/corpus"
   [ -d "$build/corpus/$h" ] && cp -r "$build/corpus/$h/." "$dir/corpus/"
+  # A harness's dictionary, when it has one (fuzz/<harness>.dict).
+  dict=()
+  [ -f "$src/$h.dict" ] && dict=(-dict="$src/$h.dict")
   # stdout and stderr of the library closed: libFuzzer and the sanitizers still report.
-  "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -max_len=8192 -close_fd_mask=3 \
+  "$build/fuzz/fuzz_$h" -max_total_time="$seconds" -timeout=10 -max_len=8192 -close_fd_mask=3 "${dict[@]}" \
     -print_final_stats=1 -artifact_prefix="$dir/" "$dir/corpus" >"$dir/fuzz.log" 2>&1 &
   pids+=($!)
 done

@@ -32,6 +32,11 @@ TEST(LogdConfigTest, BadFilesNameTheLineAndTheKey)
         {"[store]\nbatch_max = \"many\"\n", "t.toml:2: store.batch_max: expected an integer"},
         {"[device]\ncard = 1\n\ncard = 2\n", "t.toml:4"},
         {"[[server]]\ndevice_mac = \"00-11\"\n", "t.toml:2: server[0].device_mac"},
+        {"[[server]]\ndestination_key = 1e31\n", "t.toml:2: server[0].destination_key"},
+        {"[[server]]\ndestination_key = 4.0\n", "t.toml:2: server[0].destination_key"},
+        // A character outside the ASCII range where only whitespace may follow a value.
+        {"[[server]]\nname = \"a\"\xc9\xaa\n", "t.toml:2: "},
+        {"[ipc]\xc2\xa1\n", "t.toml:1: "},
     };
     for (const Case &c : cases) {
         std::string error;

@@ -10,8 +10,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "support/composed_records.hpp"
 #include "support/fuzz_input.hpp"
 #include "support/fuzz_setup.hpp"
+#include "support/intake_stream.hpp"
 #include "syslog/platform/ipc_wire.hpp"
 #include "syslog/transport/remote_file_msg.hpp"
 
@@ -177,7 +180,7 @@ std::map<uint32_t, std::set<uint32_t>> registered_formats()
 
 // Every log id: its arguments, the record composed from them, and that record
 // for the servers and keys that render it.
-void composed_seeds(SeedWriter &seeds)
+void composed_seeds(SeedWriter &seeds, std::vector<Bytes> &composed)
 {
     const Bytes threat = threat_record();
     const std::map<uint32_t, std::set<uint32_t>> formats = registered_formats();
@@ -234,6 +237,8 @@ void composed_seeds(SeedWriter &seeds)
 
         zr_log_hdr_t hdr;
         std::memcpy(&hdr, record.data(), sizeof hdr);
+        composed.emplace_back(record.begin(),
+                              record.begin() + std::min<size_t>(record.size(), zr_log_record_len(hdr.text_len)));
         if (hdr.private_len == ZR_TRAFFIC_LOG_HDR_SIZE) {
             InputWriter t;
             t.put(control(0x8000, 0)).put(list.log_id).text("TCP").text("192.0.2.1").text("192.0.2.2");
@@ -376,6 +381,79 @@ void text_seeds(SeedWriter &seeds)
 
 }  // namespace
 
+// logd's intake: streams of the composed records as senders write them, alone
+// and in runs with garbage, records cut short and records whose length lies
+// between them; local-database messages likewise.
+void intake_seeds(SeedWriter &seeds, const std::vector<Bytes> &composed)
+{
+    const Bytes garbage{'n', 'o', 't', ' ', 'a', ' ', 'r', 'e', 'c', 'o', 'r', 'd', 0xcd, 0xcd};
+    auto stream = [&](uint8_t framing, uint32_t split, uint8_t batch, auto &&pieces) {
+        InputWriter w;
+        w.put(IntakeControl{framing, static_cast<uint8_t>(split % 5), batch, static_cast<uint8_t>(split % 8), split});
+        pieces(w);
+        seeds.write("logd_intake", w);
+    };
+    for (size_t i = 0; i < composed.size(); ++i)
+        stream(0, static_cast<uint32_t>(i), 0, [&](InputWriter &w) { put_piece(w, PieceKind::sound, composed[i]); });
+    for (size_t i = 0; i + 4 <= composed.size(); i += 4)
+        stream(0, static_cast<uint32_t>(i * 7 + 1), static_cast<uint8_t>(i % 3), [&](InputWriter &w) {
+            put_piece(w, PieceKind::sound, composed[i]);
+            put_piece(w, PieceKind::raw, garbage);
+            InputWriter cut;
+            cut.put(static_cast<uint16_t>(composed[i + 1].size() / 2)).bytes(composed[i + 1]);
+            put_piece(w, PieceKind::cut, cut.data());
+            put_piece(w, PieceKind::sound, composed[i + 2]);
+            InputWriter lying;
+            lying.put(static_cast<uint32_t>(i % 2 ? ZR_LOG_TEXT_SIZE + 1 : 8)).bytes(composed[i + 3]);
+            put_piece(w, PieceKind::wrong_length, lying.data());
+            put_piece(w, PieceKind::sound, composed[i]);
+        });
+    // Local-database messages: a short one, one of 4000 bytes of data, one cut, garbage between.
+    for (uint32_t split : {1u, 2u, 3u}) {
+        stream(1, split, 0, [&](InputWriter &w) {
+            zr_localdb_msg_hdr_t h{};
+            h.vsys_id = 1;
+            h.msg_class = 3;
+            h.msg_kind = 2;
+            h.timestamp = kRecordTime;
+            InputWriter m;
+            m.put(h).bytes(garbage);
+            put_piece(w, PieceKind::sound, m.data());
+            h.data_len = 4000;
+            InputWriter big;
+            big.put(h).bytes(garbage);
+            put_piece(w, PieceKind::sound, big.data());
+            put_piece(w, PieceKind::raw, garbage);
+            InputWriter cut;
+            cut.put(static_cast<uint16_t>(20 * split)).put(h).bytes(garbage);
+            put_piece(w, PieceKind::cut, cut.data());
+            put_piece(w, PieceKind::sound, m.data());
+        });
+    }
+}
+
+// logd's configuration: the example file, the built-in default (no file) and
+// variants that reach each kind of value.
+void config_seeds(SeedWriter &seeds)
+{
+    std::ifstream example(ZR_FUZZ_LOGD_EXAMPLE_CONFIG);
+    std::stringstream text;
+    text << example.rdbuf();
+    const std::string texts[] = {
+        text.str(),
+        "",
+        "[[server]]\nname = \"a\"\naddress = \"192.0.2.1\"\nport = 6514\ntransport = \"tcp\"\n"
+        "header_style = \"compact\"\nrfc3339 = true\nformat_type = 5\ndestination_key = 11\n"
+        "device_mac = \"00:1c:54:ab:cd:ef\"\n[[server]]\nname = \"b\"\nformat_type = \"sgcc-s6000\"\n",
+        "[fifos]\nextra = [\"/etc/logfifo_t1\", \"/etc/logfifo_t2\"]\ninstances = 4\n[device]\n"
+        "type_prefix = \"Acme#\"\nplatform = \"waf=1\"\n[delivery]\nreconnect_min_ms = 500\nreconnect_max_ms = 400\n",
+        "delivery.batch = 7\nstore = { path = \"/tmp/x.db\", batch_max = 0 }\n",
+        "[[server]]\nname = \"x\"\n[[server]]\nname = \"x\"\n",
+        "[ipc]\nenabled = 1\n",
+    };
+    for (const std::string &t : texts) seeds.write("logd_config", Bytes(t.begin(), t.end()));
+}
+
 int main(int argc, char **argv)
 {
     if (argc != 2) {
@@ -386,7 +464,10 @@ int main(int argc, char **argv)
     take_composed_records();
     set_record_time(kRecordTime);
     SeedWriter seeds(argv[1]);
-    composed_seeds(seeds);
+    std::vector<Bytes> composed;
+    composed_seeds(seeds, composed);
+    intake_seeds(seeds, composed);
+    config_seeds(seeds);
     send_seeds(seeds);
     ipc_seeds(seeds);
     text_seeds(seeds);

@@ -166,8 +166,9 @@ ServerConfig read_server(const toml::table &t, size_t index, const std::string &
     read_format_type(s, "format_type", srv.format_type);
     s.flag("standard_form", srv.standard_form);
     if (const toml::node *n = s.find("destination_key")) {
-        auto v = n->value<int64_t>();
-        if (!n->is_integer() || (*v != 4 && *v != 5 && *v != 11 && *v != 12))
+        // Only an integer is read as one: a float's conversion could overflow.
+        const std::optional<int64_t> v = n->is_integer() ? n->value<int64_t>() : std::nullopt;
+        if (!v || (*v != 4 && *v != 5 && *v != 11 && *v != 12))
             s.fail(*n, "destination_key", "expected 4 (the dispatch) or a threat key 5, 11 or 12");
         srv.destination_key = static_cast<uint32_t>(*v);
     }

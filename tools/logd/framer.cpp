@@ -80,26 +80,30 @@ public:
         return to;
     }
 
-    enum class Chain { broken, pending, reaches_end };
-    struct Walk {
-        Chain chain;
-        bool passes_through = false;  // one of its records ends exactly at `through`
-    };
+    // Where the chain of records that starts at an inner header goes: broken (a
+    // step without the magic), pending (it needs bytes not here yet), tiles (a
+    // step ends exactly at `end`) or steps past `end` onto a header's magic.
+    enum class Chain { broken, pending, tiles, steps_past };
 
-    // Follows sound headers from p to the end of the data.
-    Walk walk(size_t p, size_t through) const
+    // Follows the headers from p in step until the first one at or past end. A
+    // header with the magic but unsound lengths is a record in step too (one
+    // the writer got wrong), and the chain stops there. Only the bytes up to
+    // the magic past end are looked at, so the answer does not depend on how
+    // much of the stream has arrived beyond them.
+    Chain walk(size_t p, size_t end) const
     {
-        Walk w{Chain::reaches_end};
-        while (p < d_.size()) {
-            if (!magic_at(p)) return {Chain::broken, w.passes_through};
+        while (p < end) {
+            if (p >= d_.size()) return Chain::pending;
+            if (!magic_at(p)) return Chain::broken;
+            if (d_.size() - p < 4) return Chain::pending;
             auto len = length_at(p);
-            if (!len) return {Chain::pending, w.passes_through};
-            if (*len == 0) return {Chain::broken, w.passes_through};
-            if (p + *len > d_.size()) return {Chain::pending, w.passes_through};
+            if (!len) return Chain::pending;
+            if (*len == 0) return Chain::steps_past;
             p += *len;
-            if (p == through) w.passes_through = true;
         }
-        return w;
+        if (p == end) return Chain::tiles;
+        if (d_.size() < p + 4) return Chain::pending;
+        return magic_at(p) ? Chain::steps_past : Chain::broken;
     }
 
 private:
@@ -140,16 +144,16 @@ Scan scan_stream(const Framing &f, std::span<const uint8_t> data, bool idle, boo
         const size_t end = pos + *len;
         const size_t inner = s.next_header(pos + 1, std::min(end, n));
         const bool has_inner = inner < std::min(end, n);
+        // Decided only once the bytes that decide are here, unless nothing more
+        // can come (idle, full): so a stream split anywhere frames the same.
+        const bool final = idle || full;
 
         if (end > n) {
-            // Not all there. Cut short when the records after it are already here,
-            // or when it can never be completed.
-            if (has_inner) {
-                Stream::Walk w = s.walk(inner, end);
-                if (w.chain == Stream::Chain::reaches_end || (w.chain == Stream::Chain::pending && (idle || full))) {
-                    refuse(Refusal::truncated, inner);
-                    continue;
-                }
+            // Not all there. Cut short at the inner header when nothing more can
+            // come and the records from it are in step.
+            if (final && has_inner && s.walk(inner, end) != Stream::Chain::broken) {
+                refuse(Refusal::truncated, inner);
+                continue;
             }
             if (full) refuse(Refusal::truncated, has_inner ? inner : n);
             break;
@@ -157,16 +161,15 @@ Scan scan_stream(const Framing &f, std::span<const uint8_t> data, bool idle, boo
 
         if (has_inner) {
             // A sound header inside the record: its content, or the next record
-            // after one written in part. The chain that holds decides.
-            Stream::Walk w = s.walk(inner, end);
-            const bool inner_holds = w.chain != Stream::Chain::broken;
-            bool cut = false;
-            if (w.passes_through && inner_holds) {
-                cut = true;  // the records inside tile it exactly
-            } else if (end + 4 <= n) {
-                cut = !s.magic_at(end) && inner_holds;
-            } else if (inner_holds && !(idle || full)) {
-                break;  // undecided until more arrives
+            // after one written in part. The chain from it decides: records that
+            // tile the rest of it, or step past its end where no header follows
+            // it, mean it was cut short there.
+            const Stream::Chain chain = s.walk(inner, end);
+            if (chain == Stream::Chain::pending && !final) break;
+            bool cut = chain == Stream::Chain::tiles;
+            if (chain == Stream::Chain::steps_past || chain == Stream::Chain::pending) {
+                if (end + 4 > n && !final) break;  // whether a header follows it is still to come
+                cut = !s.magic_at(end);
             }
             if (cut) {
                 refuse(Refusal::truncated, inner);
@@ -178,6 +181,15 @@ Scan scan_stream(const Framing &f, std::span<const uint8_t> data, bool idle, boo
     }
     out.consumed = pos;
     return out;
+}
+
+void keep_records(Scan &scan, size_t max)
+{
+    if (max == 0 || scan.records.size() <= max) return;
+    scan.records.resize(max);
+    const Frame &last = scan.records.back();
+    scan.consumed = last.offset + last.length;
+    std::erase_if(scan.refused, [&](const Refused &x) { return x.offset >= scan.consumed; });
 }
 
 }  // namespace logd

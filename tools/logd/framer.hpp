@@ -52,4 +52,8 @@ struct Scan {
 // (the FIFO's buffer is full), so a record that cannot be completed is refused.
 Scan scan_stream(const Framing &f, std::span<const uint8_t> data, bool idle, bool full);
 
+// Keeps at most the first max records of a scan (0: all of them): what follows the last
+// one kept, refused bytes included, stays unconsumed for a later scan.
+void keep_records(Scan &scan, size_t max);
+
 }  // namespace logd

@@ -126,12 +126,7 @@ bool Intake::pass(bool idle, std::vector<bool> &undecided)
         if (!src->peek(data_) || data_.empty()) continue;
         const bool full = data_.size() >= src->capacity();
         Scan s = scan_stream(src->framing(), data_, idle, full);
-        if (s.records.size() > cfg_.batch_max - records) {  // the rest waits for the next transaction
-            s.records.resize(cfg_.batch_max - records);
-            const Frame &last = s.records.back();
-            s.consumed = last.offset + last.length;
-            std::erase_if(s.refused, [&](const Refused &x) { return x.offset >= s.consumed; });
-        }
+        keep_records(s, cfg_.batch_max - records);  // the rest waits for the next transaction
         undecided[i] = s.consumed < data_.size();
         if (s.consumed == 0) continue;
         records += s.records.size();

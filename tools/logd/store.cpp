@@ -7,8 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "zr_syslog_record.h"
-#include "zr_syslog_send_paths.h"
+#include "logd/record_columns.hpp"
 
 namespace logd {
 namespace {
@@ -49,9 +48,6 @@ CREATE TABLE IF NOT EXISTS intake (fifo TEXT PRIMARY KEY, length INTEGER NOT NUL
 
 constexpr const char *kColumns = "id, received, source, severity, record";
 constexpr int kBusyTimeoutMs = 10000;  // the longest wait for another writer
-
-// A fixed-width text field, up to its first NUL.
-std::string field_text(const char *p, size_t width) { return std::string(p, strnlen(p, width)); }
 
 }  // namespace
 
@@ -143,51 +139,47 @@ void Store::rollback() { exec("ROLLBACK"); }
 
 bool Store::add_record(std::span<const uint8_t> record, uint32_t severity, const std::string &source, int64_t received)
 {
-    if (record.size() < sizeof(zr_log_hdr_t)) return false;
-    zr_log_hdr_t h;
-    std::memcpy(&h, record.data(), sizeof h);
+    const std::optional<RecordColumns> c = record_columns(record);
+    if (!c) return false;
     sqlite3_stmt *st = prepare(insert_,
                                "INSERT INTO records (received, source, log_id, log_type, module, vsys_id, "
                                "sender_app_id, text_len, timestamp, private_len, severity, format_type, admin_user, "
                                "ip_addr, record) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     if (!st) return false;
-    std::string admin = field_text(h.admin_user, sizeof h.admin_user), ip = field_text(h.ip_addr, sizeof h.ip_addr);
     sqlite3_bind_int64(st, 1, received);
     sqlite3_bind_text(st, 2, source.data(), static_cast<int>(source.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(st, 3, h.log_id);
-    sqlite3_bind_int64(st, 4, ZR_LOG_ID_TYPE(h.log_id));
-    sqlite3_bind_int64(st, 5, ZR_LOG_ID_MODULE(h.log_id));
-    sqlite3_bind_int64(st, 6, h.vsys_id);
-    sqlite3_bind_int64(st, 7, h.sender_app_id);
-    sqlite3_bind_int64(st, 8, h.text_len);
-    sqlite3_bind_int64(st, 9, h.timestamp);
-    sqlite3_bind_int64(st, 10, h.private_len);
+    sqlite3_bind_int64(st, 3, c->log_id);
+    sqlite3_bind_int64(st, 4, c->log_type);
+    sqlite3_bind_int64(st, 5, c->module);
+    sqlite3_bind_int64(st, 6, c->vsys_id);
+    sqlite3_bind_int64(st, 7, c->sender_app_id);
+    sqlite3_bind_int64(st, 8, c->text_len);
+    sqlite3_bind_int64(st, 9, c->timestamp);
+    sqlite3_bind_int64(st, 10, c->private_len);
     sqlite3_bind_int64(st, 11, severity);
-    sqlite3_bind_int64(st, 12, h.format_type);
-    sqlite3_bind_text(st, 13, admin.data(), static_cast<int>(admin.size()), SQLITE_STATIC);
-    sqlite3_bind_text(st, 14, ip.data(), static_cast<int>(ip.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 12, c->format_type);
+    sqlite3_bind_text(st, 13, c->admin_user.data(), static_cast<int>(c->admin_user.size()), SQLITE_STATIC);
+    sqlite3_bind_text(st, 14, c->ip_addr.data(), static_cast<int>(c->ip_addr.size()), SQLITE_STATIC);
     sqlite3_bind_blob(st, 15, record.data(), static_cast<int>(record.size()), SQLITE_STATIC);
     return sqlite3_step(st) == SQLITE_DONE || fail("insert record");
 }
 
 bool Store::add_localdb(std::span<const uint8_t> message, const std::string &source, int64_t received)
 {
-    if (message.size() < sizeof(zr_localdb_msg_hdr_t)) return false;
-    zr_localdb_msg_hdr_t h;
-    std::memcpy(&h, message.data(), sizeof h);
-    if (h.data_len > message.size() - sizeof h) return false;
+    const std::optional<LocaldbColumns> c = localdb_columns(message);
+    if (!c) return false;
     sqlite3_stmt *st = prepare(insert_localdb_,
                                "INSERT INTO localdb_messages (received, source, vsys_id, sender_app_id, msg_class, "
                                "msg_kind, timestamp, data) VALUES (?,?,?,?,?,?,?,?)");
     if (!st) return false;
     sqlite3_bind_int64(st, 1, received);
     sqlite3_bind_text(st, 2, source.data(), static_cast<int>(source.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(st, 3, h.vsys_id);
-    sqlite3_bind_int64(st, 4, h.sender_app_id);
-    sqlite3_bind_int64(st, 5, h.msg_class);
-    sqlite3_bind_int64(st, 6, h.msg_kind);
-    sqlite3_bind_int64(st, 7, h.timestamp);
-    sqlite3_bind_blob(st, 8, message.data() + sizeof h, static_cast<int>(h.data_len), SQLITE_STATIC);
+    sqlite3_bind_int64(st, 3, c->vsys_id);
+    sqlite3_bind_int64(st, 4, c->sender_app_id);
+    sqlite3_bind_int64(st, 5, c->msg_class);
+    sqlite3_bind_int64(st, 6, c->msg_kind);
+    sqlite3_bind_int64(st, 7, c->timestamp);
+    sqlite3_bind_blob(st, 8, c->data.data(), static_cast<int>(c->data.size()), SQLITE_STATIC);
     return sqlite3_step(st) == SQLITE_DONE || fail("insert local-database message");
 }
 
