@@ -124,4 +124,15 @@ template <typename Steps>
     }(std::make_index_sequence<steps.size()>{});
 }
 
+// The steps and the tail of a constexpr layout (any layout type with members
+// `steps` and `tail`), as walk_generated takes them.
+template <const auto *Layout>
+struct LayoutSteps {
+    constexpr std::span<const ArgStep> operator()() const { return Layout->steps; }
+};
+template <const auto *Layout>
+struct LayoutTail {
+    constexpr std::span<const ArgStep> operator()() const { return Layout->tail; }
+};
+
 }  // namespace zr

@@ -14,15 +14,6 @@ namespace nat_layout_walk {
 
 constexpr uint8_t family_of(NatAddressKind kind) { return kind == NatAddressKind::Ipv4 ? kFamilyIpv4 : kFamilyIpv6; }
 
-template <const NatLayout *L>
-struct Steps {
-    constexpr std::span<const ArgStep> operator()() const { return L->steps; }
-};
-template <const NatLayout *L>
-struct Tail {
-    constexpr std::span<const ArgStep> operator()() const { return L->tail; }
-};
-
 }  // namespace nat_layout_walk
 
 // Reads the arguments of layout L from ap into rec, which the caller has zeroed.
@@ -34,8 +25,8 @@ void walk_nat_layout(TrafficRecord &rec, va_list ap)
     va_copy(args, ap);
     TakenArg taken[kMaxTakenArgs] = {};
     auto *bytes = reinterpret_cast<unsigned char *>(&rec);
-    walk_generated<Steps<L>>(bytes, taken, args);
-    walk_generated<Tail<L>>(bytes, taken, args);
+    walk_generated<LayoutSteps<L>>(bytes, taken, args);
+    walk_generated<LayoutTail<L>>(bytes, taken, args);
     va_end(args);
     rec.icmp_type = zr_syslog_get_icmp_type();
     rec.src_family = rec.dst_family = family_of(L->ends);

@@ -40,15 +40,6 @@ void store_addresses(const TakenArg (&taken)[kMaxTakenArgs], TrafficRecord &rec)
     }
 }
 
-template <const SessionLayout *L>
-struct Steps {
-    constexpr std::span<const ArgStep> operator()() const { return L->steps; }
-};
-template <const SessionLayout *L>
-struct Tail {
-    constexpr std::span<const ArgStep> operator()() const { return L->tail; }
-};
-
 }  // namespace session_layout_walk
 
 // Reads the arguments of layout L (and its tail when WithTail) from ap into
@@ -60,8 +51,8 @@ void walk_session_layout(TrafficRecord &rec, va_list ap)
     va_copy(args, ap);
     TakenArg taken[kMaxTakenArgs] = {};
     auto *bytes = reinterpret_cast<unsigned char *>(&rec);
-    walk_generated<session_layout_walk::Steps<L>>(bytes, taken, args);
-    if constexpr (WithTail) walk_generated<session_layout_walk::Tail<L>>(bytes, taken, args);
+    walk_generated<LayoutSteps<L>>(bytes, taken, args);
+    if constexpr (WithTail) walk_generated<LayoutTail<L>>(bytes, taken, args);
     va_end(args);
     session_layout_walk::store_addresses<L->addresses>(taken, rec);
     if constexpr (L->captures_icmp_type) rec.icmp_type = zr_syslog_get_icmp_type();
