@@ -3,12 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 namespace zr {
 
 // The value in the first 4 bytes (host order, the first octet most
 // significant), the rest left as it is.
-void store_ipv4_value(uint8_t (&addr)[16], uint32_t value);
+inline void store_ipv4_value(uint8_t (&addr)[16], uint32_t value) { std::memcpy(addr, &value, sizeof value); }
 
 // The 16 bytes of an IPv6 text (IPv4-mapped forms included); 16 zero bytes
 // for a text that is no IPv6 address, nothing written for a null text.

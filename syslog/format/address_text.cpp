@@ -33,31 +33,31 @@ uint32_t ipv4_host_value(const uint8_t (&addr)[16], Ipv4Order order)
     return order == Ipv4Order::HostWord ? word : ntohl(word);
 }
 
+namespace {
+
+// The value of the digit at p, or 10 and above for any other character.
+unsigned digit_at(const char *p) { return static_cast<unsigned>(static_cast<unsigned char>(*p)) - '0'; }
+
+}  // namespace
+
+// Four octets of one to three digits, no leading zero, none above 255, each
+// but the first after a dot, and nothing behind: read octet by octet.
 uint32_t dotted_quad_value(const char *text)
 {
+    const char *p = text;
     uint32_t value = 0;
-    unsigned octet = 0;
-    int octets = 0;
-    bool in_octet = false;
-    for (const char *p = text; *p != '\0'; ++p) {
-        const char c = *p;
-        if (c >= '0' && c <= '9') {
-            if (in_octet && octet == 0) return 0;  // a leading zero
-            octet = octet * 10 + static_cast<unsigned>(c - '0');
-            if (octet > 255) return 0;
-            if (!in_octet) {
-                if (++octets > 4) return 0;
-                in_octet = true;
-            }
-        } else if (c == '.' && in_octet && octets < 4) {
-            value = value << 8 | octet;
-            octet = 0;
-            in_octet = false;
-        } else {
-            return 0;
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0 && *p++ != '.') return 0;
+        unsigned octet = 0;
+        int digits = 0;
+        for (unsigned d; digits < 3 && (d = digit_at(p)) <= 9; ++p, ++digits) {
+            if (digits == 1 && octet == 0) return 0;  // a leading zero
+            octet = octet * 10 + d;
         }
+        if (digits == 0 || octet > 255 || digit_at(p) <= 9) return 0;
+        value = value << 8 | octet;
     }
-    return octets == 4 && in_octet ? value << 8 | octet : 0;
+    return *p == '\0' ? value : 0;
 }
 
 const char *address_text(uint8_t family, const uint8_t (&addr)[16], Ipv4Order order, Ipv6Style style,

@@ -1,107 +1,14 @@
-// The argument-layout walker.
+// The argument-layout walker of layouts given at run time.
 #include "syslog/format/argument_layout.hpp"
 
-#include <charconv>
-#include <cstring>
-
-#include "syslog/format/address_member.hpp"
-#include "syslog/header/bounded_text.hpp"
+#include "syslog/format/argument_walk.hpp"
 
 namespace zr {
-namespace {
-
-void store_integer(unsigned char *at, uint16_t width, uint64_t value)
-{
-    switch (width) {
-    case 1: {
-        const auto v = static_cast<uint8_t>(value);
-        std::memcpy(at, &v, sizeof v);
-        break;
-    }
-    case 2: {
-        const auto v = static_cast<uint16_t>(value);
-        std::memcpy(at, &v, sizeof v);
-        break;
-    }
-    case 4: {
-        const auto v = static_cast<uint32_t>(value);
-        std::memcpy(at, &v, sizeof v);
-        break;
-    }
-    default:
-        std::memcpy(at, &value, sizeof value);
-        break;
-    }
-}
-
-// The text cut to width - 1 characters and a NUL (null: ""). Texts of
-// arguments are short: copied as they are read, without measuring them first.
-void copy_text(char *dst, uint16_t width, const char *text)
-{
-    size_t i = 0;
-    if (text != nullptr)
-        for (; i + 1 < width && text[i] != '\0'; ++i) dst[i] = text[i];
-    dst[i] = '\0';
-}
-
-// The 16-byte address member at `at` (steps_fit holds the width to 16).
-uint8_t (&address_member(unsigned char *at))[16] { return *reinterpret_cast<uint8_t(*)[16]>(at); }
-
-}  // namespace
 
 void walk_arguments(std::span<const ArgStep> steps, unsigned char *record, TakenArg (&taken)[kMaxTakenArgs],
                     va_list &ap)
 {
-    for (const ArgStep &s : steps) {
-        // Only the storing kinds address the record (a walk that only takes may pass none).
-        const auto at = [&] { return record + s.offset; };
-        switch (s.kind) {
-        case ArgKind::Text:
-            copy_text(reinterpret_cast<char *>(at()), s.width, va_arg(ap, const char *));
-            break;
-        case ArgKind::Int:
-            store_integer(at(), s.width, static_cast<uint64_t>(static_cast<unsigned>(va_arg(ap, int))));
-            break;
-        case ArgKind::Decimal: {
-            char digits[16];
-            const auto printed = std::to_chars(digits, digits + sizeof digits, va_arg(ap, int));
-            copy_bounded(reinterpret_cast<char *>(at()), s.width,
-                         std::string_view(digits, static_cast<size_t>(printed.ptr - digits)));
-            break;
-        }
-        case ArgKind::U32:
-            store_integer(at(), s.width, va_arg(ap, uint32_t));
-            break;
-        case ArgKind::U64:
-            store_integer(at(), s.width, va_arg(ap, uint64_t));
-            break;
-        case ArgKind::Time:
-            store_integer(at(), s.width, static_cast<uint64_t>(va_arg(ap, int64_t)));
-            break;
-        case ArgKind::SkipInt:
-            (void)va_arg(ap, int);
-            break;
-        case ArgKind::SkipWide:
-            (void)va_arg(ap, void *);
-            break;
-        case ArgKind::TakeText:
-            taken[s.offset].text = va_arg(ap, const char *);
-            break;
-        case ArgKind::TakeU32:
-            taken[s.offset].u32 = va_arg(ap, uint32_t);
-            break;
-        case ArgKind::TakePointer:
-            taken[s.offset].pointer = va_arg(ap, const void *);
-            break;
-        case ArgKind::Ipv4Address:
-            store_ipv4_value(address_member(at()), va_arg(ap, uint32_t));
-            break;
-        case ArgKind::Ipv6Text:
-            // A null text leaves the member as the caller zeroed it.
-            store_ipv6_text(address_member(at()), va_arg(ap, const char *));
-            break;
-        }
-    }
+    for (const ArgStep &s : steps) read_step(s, record, taken, ap);
 }
 
 }  // namespace zr

@@ -18,31 +18,6 @@ constexpr int kRecord = static_cast<int>(kTrafficRecordSize);
 // A NAT text never takes more than this, whatever room the buffer has.
 constexpr int kNatTextMax = 512;
 
-uint8_t family_of(NatAddressKind kind) { return kind == NatAddressKind::Ipv4 ? kFamilyIpv4 : kFamilyIpv6; }
-
-// Reads the arguments in the layout's order into rec (which the caller has
-// zeroed) and sets the families the layout's address kinds imply.
-void read_layout(const NatLayout &layout, TrafficRecord &rec, va_list ap)
-{
-    va_list args;
-    va_copy(args, ap);
-    TakenArg taken[kMaxTakenArgs] = {};
-    auto *bytes = reinterpret_cast<unsigned char *>(&rec);
-    walk_arguments(layout.steps, bytes, taken, args);
-    walk_arguments(layout.tail, bytes, taken, args);
-    va_end(args);
-    rec.icmp_type = zr_syslog_get_icmp_type();
-    rec.src_family = rec.dst_family = family_of(layout.ends);
-    if (layout.form == NatForm::DsLite) {
-        rec.subtype = kSubtypeDsLite;
-        rec.ds_lite.tunnel_family = kFamilyIpv6;
-        rec.ds_lite.ds_trans_family = kFamilyIpv4;
-        return;
-    }
-    rec.nat.trans_family = family_of(layout.translated);
-    if (layout.form == NatForm::SourceTranslating) rec.nat.st_family = family_of(layout.source_trans);
-}
-
 // The source-translating text names the protocol from the record's own ICMP
 // type; the others from the thread's current one.
 int form_text(NatForm form, const TrafficRecord &rec, char *buf, int size)
@@ -61,7 +36,7 @@ int nat_log_format(zr_log_format_cb self, char *buf, int size, uint32_t *private
 
     TrafficRecord aside;
     TrafficRecord &rec = zeroed_traffic_record(buf, aside);
-    read_layout(*row->layout, rec, ap);
+    nat_walk(*row)(rec, ap);
     if (&rec == &aside) std::memcpy(buf, &rec, sizeof rec);
 
     // With no room for a text the generator's -1 makes the result fall below the

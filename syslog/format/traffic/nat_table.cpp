@@ -11,8 +11,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "syslog/format/log_id_reference.hpp"
+#include "syslog/format/traffic/nat_walk.hpp"
 #include "zr_syslog_traffic_nat.h"
 
 namespace zr {
@@ -170,6 +172,11 @@ constexpr bool rows_are_sound()
 }
 static_assert(rows_are_sound());
 
+// The walker of each row, in the rows' order.
+constexpr auto kWalks = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<NatWalk, sizeof...(I)>{&walk_nat_layout<kNatLogIds[I].layout>...};
+}(std::make_index_sequence<std::size(kNatLogIds)>{});
+
 constexpr uint32_t kFormatIds[] = {0x4608362f, 0x4608362d, 0x46083631, 0x46083633, 0x46083630, 0x4608362e, 0x46083632,
                                    0x46083634, 0x4608363e, 0x4608363f, 0x46083640, 0x46083641, 0x4608362b};
 static_assert(ids_are(kRows, 0, kFormatIds), "a format callback for each of the 13 NAT ids");
@@ -207,6 +214,8 @@ const NatLogId *find_nat_log_id_by_callback(zr_log_format_cb cb)
     const auto row = std::ranges::find(kRows, cb, &NatLogId::format);
     return row == kRows.end() ? nullptr : &*row;
 }
+
+NatWalk nat_walk(const NatLogId &row) { return kWalks[static_cast<size_t>(&row - kRows.data())]; }
 
 // ---- the log id reference ----
 

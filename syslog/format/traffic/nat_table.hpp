@@ -3,6 +3,7 @@
 // renders it.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -62,5 +63,11 @@ std::span<const Reformatter> nat_reformatters();
 const NatLogId *find_nat_log_id(uint32_t log_id);
 // The row whose format callback is cb, or null.
 const NatLogId *find_nat_log_id_by_callback(zr_log_format_cb cb);
+
+// Reads a daemon's arguments from ap into rec (which the caller has zeroed) by
+// a row's layout and sets the families its address kinds imply: the walker
+// generated for that layout.
+using NatWalk = void (*)(TrafficRecord &rec, va_list ap);
+NatWalk nat_walk(const NatLogId &row);
 
 }  // namespace zr

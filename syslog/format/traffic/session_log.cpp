@@ -13,55 +13,9 @@
 namespace zr {
 namespace {
 
-void store_ipv6(uint8_t (&addr)[16], const char *text)
-{
-    if (text != nullptr) ipv6str_2_bin(text, addr, sizeof addr);
-}
-
-void store_ipv4(uint8_t (&addr)[16], uint32_t value) { std::memcpy(addr, &value, sizeof value); }
-
-void store_ipv4_text(uint8_t (&addr)[16], const char *text)
-{
-    store_ipv4(addr, text != nullptr ? dotted_quad_value(text) : 0);
-}
-
-// The addresses taken during the walk, converted by the layout's form.
-void store_addresses(SessionAddressForm form, const TakenArg (&taken)[kMaxTakenArgs], TrafficRecord &rec)
-{
-    const TakenArg &src = taken[kSrcAddrSlot];
-    const TakenArg &dst = taken[kDstAddrSlot];
-    bool ipv4 = form == SessionAddressForm::Ipv4Value;
-    if (form == SessionAddressForm::TextBySource) ipv4 = src.text != nullptr && std::strchr(src.text, '.') != nullptr;
-    rec.src_family = rec.dst_family = ipv4 ? kFamilyIpv4 : kFamilyIpv6;
-    if (form == SessionAddressForm::Ipv4Value) {
-        store_ipv4(rec.src_addr, src.u32);
-        store_ipv4(rec.dst_addr, dst.u32);
-    } else if (ipv4) {
-        store_ipv4_text(rec.src_addr, src.text);
-        store_ipv4_text(rec.dst_addr, dst.text);
-    } else {
-        store_ipv6(rec.src_addr, src.text);
-        store_ipv6(rec.dst_addr, dst.text);
-    }
-}
-
-// Reads the arguments in the layout's order into rec (which the caller has zeroed).
-void read_layout(const SessionLayout &layout, bool with_tail, TrafficRecord &rec, va_list ap)
-{
-    va_list args;
-    va_copy(args, ap);
-    TakenArg taken[kMaxTakenArgs] = {};
-    auto *bytes = reinterpret_cast<unsigned char *>(&rec);
-    walk_arguments(layout.steps, bytes, taken, args);
-    if (with_tail) walk_arguments(layout.tail, bytes, taken, args);
-    va_end(args);
-    store_addresses(layout.addresses, taken, rec);
-    if (layout.captures_icmp_type) rec.icmp_type = zr_syslog_get_icmp_type();
-}
-
 // The local text of a record as the log daemon's generators make it: 0 for a
 // record that is no session record.
-int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm form, char *buf, size_t size)
+int local_session_text(const SessionLogId *id, const TrafficRecord &rec, SessionForm form, char *buf, size_t size)
 {
     // The protocol is named from the thread's current ICMP type: the caller
     // sets it (the composing daemon, or the dispatcher from the record).
@@ -69,7 +23,7 @@ int local_session_text(uint32_t log_id, const TrafficRecord &rec, SessionForm fo
     if (size > 0) buf[0] = '\0';
     if (rec.subtype != ZR_TRAFFIC_SUBTYPE_SESSION) return 0;
     const SessionTextStyle style{form, true, nullptr};
-    return render_session_text(log_id, rec, protocol_name, style, buf, size);
+    return render_session_text(id, rec, protocol_name, style, buf, size);
 }
 
 // The generators' contract: -1 with the console line for a null record, the
@@ -78,7 +32,7 @@ int session_text_of_stored_record(uint32_t log_id, const TrafficRecord *rec, Ses
 {
     if (!traffic_record_given(rec)) return -1;
     if (buf == nullptr || size <= 0) return -1;
-    return clamp_text(local_session_text(log_id, *rec, form, buf, static_cast<size_t>(size)), size);
+    return clamp_text(local_session_text(find_session_log_id(log_id), *rec, form, buf, static_cast<size_t>(size)), size);
 }
 
 int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len, va_list ap)
@@ -89,11 +43,12 @@ int session_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_l
 
     TrafficRecord aside;
     TrafficRecord &rec = zeroed_traffic_record(buf, aside);
-    if (const SessionLogId *id = find_session_log_id(log_id)) read_layout(*id->layout, id->with_tail, rec, ap);
+    const SessionLogId *id = find_session_log_id(log_id);
+    if (id != nullptr) session_walk(*id)(rec, ap);
 
     const SessionForm form = rec.session.policy_type == kZtnaPolicyType ? SessionForm::Ztna : SessionForm::Standard;
     return put_traffic_record_and_text(rec, buf, size, [&](char *text, size_t room) {
-        return local_session_text(log_id, rec, form, text, room);
+        return local_session_text(id, rec, form, text, room);
     });
 }
 
@@ -111,7 +66,7 @@ int zr_syslog_traffic_session_log_format(uint32_t log_id, char *buf, int size, u
 
 void zr_syslog_acl_profile_log_format(traffic_log_hdr *rec, va_list ap)
 {
-    if (rec != nullptr) zr::read_layout(*zr::find_session_log_id(zr::kAclProfileLogId)->layout, false, *rec, ap);
+    if (rec != nullptr) zr::session_walk(*zr::find_session_log_id(zr::kAclProfileLogId))(*rec, ap);
 }
 
 int get_acl_profile_log_msg_str(const char *protocol_name, char *buf, int size, const char *src_text,

@@ -14,8 +14,9 @@ namespace {
 int reformat_session(zr_reformat_ctx_t *ctx, char *out, int size, SessionForm form)
 {
     if (ctx == nullptr || ctx->record == nullptr || out == nullptr || size <= 0) return -1;
-    const uint32_t log_id = ctx->record->hdr.log_id;
-    if (!session_rendered_by(log_id, form == SessionForm::Ztna ? kSessionZtnaForm : kSessionDefaultForm)) return 0;
+    const SessionLogId *id = find_session_log_id(ctx->record->hdr.log_id);
+    const uint32_t renders = form == SessionForm::Ztna ? kSessionZtnaForm : kSessionDefaultForm;
+    if (id == nullptr || (id->renders & renders) == 0) return 0;
     const TrafficRecord *rec = stored_traffic_record(ctx);
     if (rec == nullptr) return -1;
 
@@ -29,7 +30,7 @@ int reformat_session(zr_reformat_ctx_t *ctx, char *out, int size, SessionForm fo
     const SessionClock clock{&ctx->record_tm, ctx->record_time};
     // The ZTNA form has no ACL text: actions 8 and 9 read "policy default" in its short text.
     const SessionTextStyle style{form, form == SessionForm::Standard, &clock};
-    const int n = render_session_text(log_id, *rec, protocol_name, style, out + h, static_cast<size_t>(room));
+    const int n = render_session_text(id, *rec, protocol_name, style, out + h, static_cast<size_t>(room));
     if (n < 0) return -1;
     return h + clamp_text(n, room);
 }

@@ -7,9 +7,12 @@
 // each reformatter must come out with.
 #include "syslog/format/traffic/session_table.hpp"
 
+#include <array>
 #include <cstdio>
+#include <utility>
 
 #include "syslog/format/log_id_reference.hpp"
+#include "syslog/format/traffic/session_walk.hpp"
 
 #include "zr_syslog_traffic_session.h"
 
@@ -210,6 +213,12 @@ constexpr bool rows_are_sound()
 }
 static_assert(rows_are_sound());
 
+// The walker of each row, in the rows' order; rows of one layout and tail share theirs.
+constexpr auto kWalks = []<size_t... I>(std::index_sequence<I...>) {
+    return std::array<SessionWalk, sizeof...(I)>{
+        &walk_session_layout<kSessionLogIds[I].layout, kSessionLogIds[I].with_tail>...};
+}(std::make_index_sequence<std::size(kSessionLogIds)>{});
+
 constexpr uint32_t kFormatIds[] = {
     0x4424360b, 0x4424360c, 0x44243613, 0x44243618, 0x44243619, 0x44243625, 0x44243627, 0x44243633, 0x44243634,
     0x44243635, 0x44243636, 0x44243637, 0x4424363d, 0x4424363e, 0x4424363f, 0x44243640, 0x44243641, 0x44243646,
@@ -248,6 +257,8 @@ std::span<const SessionLogId> session_log_ids() { return kSessionLogIds; }
 std::span<const Reformatter> session_reformatters() { return kSessionReformatters; }
 
 const SessionLogId *find_session_log_id(uint32_t log_id) { return find_row(kRows, log_id); }
+
+SessionWalk session_walk(const SessionLogId &row) { return kWalks[static_cast<size_t>(&row - kRows.data())]; }
 
 bool session_rendered_by(uint32_t log_id, uint32_t bits) { return rendered_by(kRows, log_id, bits); }
 

@@ -68,6 +68,12 @@ std::span<const Reformatter> session_reformatters();
 
 // The row of log_id, or null for an id that is no session log id.
 const SessionLogId *find_session_log_id(uint32_t log_id);
+
+// Reads a daemon's arguments from ap into rec (which the caller has zeroed) by
+// a row's layout, its tail when the row carries it: the walker generated for
+// that layout.
+using SessionWalk = void (*)(TrafficRecord &rec, va_list ap);
+SessionWalk session_walk(const SessionLogId &row);
 // True when log_id is a session log id with any of the `renders` bits.
 bool session_rendered_by(uint32_t log_id, uint32_t bits);
 

@@ -185,7 +185,7 @@ std::tm session_time(int64_t t, const SessionClock *clock)
     return out;
 }
 
-int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *protocol_name,
+int render_session_text(const SessionLogId *id, const TrafficRecord &rec, const char *protocol_name,
                         const SessionTextStyle &style, char *buf, size_t size)
 {
     const SessionView &s = rec.session;
@@ -200,7 +200,6 @@ int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *p
         return render_acl_text(rec, v.protocol, v.src, v.dst, v.action, buf, size);
 
     // The id's own form reads its text kind; in the other form it has the user clause and no prefix.
-    const SessionLogId *id = find_session_log_id(log_id);
     const bool own_form = id != nullptr && id->text.form == style.form;
     const bool end = is_end_action(s.action);
     const TextKind kind = !end ? kShortText : own_form && id->text.long_lifetime ? kLongLifetimeEndText : kEndText;

@@ -11,6 +11,8 @@
 
 namespace zr {
 
+struct SessionLogId;
+
 // Where the end texts take their times from: null renders local time; a clock
 // reference shifts the record's local time by the distance to each instant.
 struct SessionClock {
@@ -36,8 +38,9 @@ std::tm session_time(int64_t t, const SessionClock *clock);
 // and return the length of the whole text, which exceeds size - 1 when it was
 // cut.
 
-// The session text of rec in the style's form, by the text kind of log_id.
-int render_session_text(uint32_t log_id, const TrafficRecord &rec, const char *protocol_name,
+// The session text of rec in the style's form, by the text kind of the row
+// (null: an id that is no session log id).
+int render_session_text(const SessionLogId *id, const TrafficRecord &rec, const char *protocol_name,
                         const SessionTextStyle &style, char *buf, size_t size);
 
 // The ACL-profile text from the texts at hand and the record's ports, profile and sequence.
