@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "zr_syslog_counter.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send_paths.h"
 
@@ -21,7 +22,15 @@ char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 int log_fifo = -1;
 int log_localdb_fifo = -1;
 // Within one cache line: the lock is taken by every send of every thread.
+// Adaptive where the C library has it: a sender that finds the lock held spins
+// briefly before it sleeps, so it takes the lock the moment the write in progress
+// ends, while the thread that made that write composes its next record. A
+// sleeping waiter would leave the lock idle for that composition instead.
+#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
+alignas(64) pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
+#else
 alignas(64) pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
+#endif
 
 namespace zr {
 namespace {
@@ -146,23 +155,54 @@ bool names_another_fifo(int fd, const char *os_path)
     return open_st.st_dev != path_st.st_dev || open_st.st_ino != path_st.st_ino;
 }
 
-ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
+namespace {
+
+// The write of write_log_fifo, zr_syslog_write_fifo_lock held. errno as the write left it.
+ssize_t write_log_fifo_locked(const void *record, uint32_t len, LogFifoUse use)
 {
     const bool follows = use == LogFifoUse::follows_path;
+    const int open_fd = log_fifo_ref().load(std::memory_order_relaxed);
+    int fd = open_fd;
+    if (follows && g_log_fifo_watch.due(record_time(record))) fd = follow_path(fd, g_log_fifo_os_path);
+    const ssize_t r = write_record(fd, record, len);
+    if (r < 0 && follows) {
+        const int err = errno;
+        fd = after_failed_write(fd, err, g_log_fifo_os_path);
+        errno = err;
+    }
+    // Stored only when it changed: every send reads it before taking the lock,
+    // and a store on each write would pull its line away from those readers.
+    if (fd != open_fd) log_fifo_ref().store(fd, std::memory_order_relaxed);
+    return r;
+}
+
+}  // namespace
+
+ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
+{
     ssize_t r;
-    int err = 0;
+    int err;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
-        int fd = log_fifo_ref().load(std::memory_order_relaxed);
-        if (follows && g_log_fifo_watch.due(record_time(record))) fd = follow_path(fd, g_log_fifo_os_path);
-        r = write_record(fd, record, len);
-        if (r < 0) {
-            err = errno;
-            if (follows) fd = after_failed_write(fd, err, g_log_fifo_os_path);
-        }
-        log_fifo_ref().store(fd, std::memory_order_relaxed);
+        r = write_log_fifo_locked(record, len, use);
+        err = errno;
     }
     if (r < 0) errno = err;  // as the write left it, whatever the unlock did
+    return r;
+}
+
+ssize_t write_counted_log_fifo(const void *record, uint32_t len, uint32_t log_id)
+{
+    ssize_t r;
+    int err;
+    {
+        MutexLock lock(zr_syslog_write_fifo_lock);
+        zr_syslog_log_send_add(log_id);
+        r = write_log_fifo_locked(record, len, LogFifoUse::follows_path);
+        err = errno;
+        if (r != static_cast<ssize_t>(len)) zr_syslog_log_drop_add(log_id);
+    }
+    if (r < 0) errno = err;
     return r;
 }
 

@@ -94,6 +94,13 @@ enum class LogFifoUse { follows_path, as_is };
 // taken from the record's header.
 ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use);
 
+// write_log_fifo of a record of the process send (follows_path) that also counts
+// it, under the same lock: one send of log_id, and one drop when the record did
+// not go in whole. The lock serialises the senders anyway; inside it the counters'
+// cache lines pass from sender to sender with the lock instead of being fought
+// over beside it.
+ssize_t write_counted_log_fifo(const void *record, uint32_t len, uint32_t log_id);
+
 // Opens log_fifo write-only under the lock when it is closed. Returns false with
 // errno set when the open failed for another reason than a missing reader (ENXIO).
 bool ensure_log_fifo_open();

@@ -30,39 +30,49 @@ int offer_to_hook(const zr_log_record_t &rec, uint32_t len)
     return hook ? hook(&rec, len) : -1;
 }
 
-// What became of a composed record: the send's result, and whether the record
-// reached the FIFO (or the write hook) whole.
-struct Delivery {
-    int result;
-    bool whole;
-};
+// A send that ends before its record reaches the FIFO or the write hook: one
+// send and one drop.
+void count_lost_send(uint32_t log_id)
+{
+    zr_syslog_log_send_add(log_id);
+    zr_syslog_log_drop_add(log_id);
+}
 
 // The process send after composing: hook or FIFO, partial-write report and
-// failure accounting.
-Delivery deliver_to_log_fifo(const zr_log_record_t &rec)
+// failure accounting. Counts the send, and the drop of a record that did not
+// reach the FIFO (or the write hook) whole, so send - drop is what arrived.
+int deliver_to_log_fifo(const zr_log_record_t &rec)
 {
+    const uint32_t log_id = rec.hdr.log_id;
     if (!ensure_log_fifo_open()) {
         int err = errno;
         std::printf("SYSLOG: cannot open fifo in vsyslog va, errno: %d, errstr: %s\n", err, std::strerror(err));
-        return {-1, false};
+        count_lost_send(log_id);
+        return -1;
     }
     const uint32_t len = record_len(rec.hdr);
-    const bool debug = rec.hdr.log_id == ZR_DEBUG_LOG_ID;
-    if (!debug)
-        if (int taken = offer_to_hook(rec, len); taken >= 0) return {taken, true};
-    const ssize_t r = write_log_fifo(&rec, len, LogFifoUse::follows_path);
+    const bool debug = log_id == ZR_DEBUG_LOG_ID;
+    zr_log_write_fn hook = debug ? nullptr : log_write_func;
+    ssize_t r;
+    if (hook) {  // counted before the hook sees the record
+        zr_syslog_log_send_add(log_id);
+        if (int taken = hook(&rec, len); taken >= 0) return taken;
+        r = write_log_fifo(&rec, len, LogFifoUse::follows_path);
+        if (r != static_cast<ssize_t>(len)) zr_syslog_log_drop_add(log_id);
+    } else {
+        r = write_counted_log_fifo(&rec, len, log_id);
+    }
     if (r < 0) {
         zr_syslog_send_failed_log_by_tipc(&rec);
-        return {-1, false};
+        return -1;
     }
-    const bool whole = static_cast<uint32_t>(r) == len;
-    if (!whole && !debug) {
+    if (static_cast<uint32_t>(r) != len && !debug) {
         zr_syslog_write_error_print(&rec, len, static_cast<uint32_t>(r), kSendKind);
         int unread = 0;
         if (ioctl(log_fifo_ref().load(std::memory_order_relaxed), FIONREAD, &unread) == 0)
             console_print("bytes in fifo buffer: %d\n", unread);
     }
-    return {static_cast<int>(r), whole};
+    return static_cast<int>(r);
 }
 
 // A caller-built or test record on log_fifo: bytes written or -1.
@@ -80,15 +90,16 @@ int write_built_record(const void *record, uint32_t length, LogFifoUse use)
 
 using namespace zr;
 
-// Every call counts as a send; every record that does not reach the FIFO whole
+// Every call counts as one send; every record that does not reach the FIFO whole
 // (or the write hook) counts as a drop too, so send - drop is what arrived.
 extern "C" int zr_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
 {
-    zr_syslog_log_send_add(log_id);
-    if (compose_record(vsys_id, log_id, fmt, ap) != 0) return -1;
-    const Delivery d = deliver_to_log_fifo(log_send_buf);
-    if (!d.whole) zr_syslog_log_drop_add(log_id);
-    return d.result;
+    zr_log_record_t &rec = log_send_buf;
+    if (assemble_record(rec.hdr, rec.text, kComposedShape, vsys_id, log_id, fmt, ap) != 0) {
+        count_lost_send(log_id);
+        return -1;
+    }
+    return deliver_to_log_fifo(rec);
 }
 
 extern "C" int zr_thread_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
