@@ -1,5 +1,6 @@
 // FIFO paths, creation, opening and the whole-record write.
 #include "syslog/transport/fifo_endpoints.hpp"
+#include "syslog/transport/log_fifo_write.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -13,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "zr_syslog_counter.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send_paths.h"
 
@@ -61,18 +61,10 @@ struct ThreadFifoCloser {
 };
 thread_local ThreadFifoCloser t_thread_fifo_closer;
 
-FifoWatch g_log_fifo_watch;  // under zr_syslog_write_fifo_lock
 // The thread's FIFO was opened on the process FIFO path by a send (not made by
 // zr_syslog_thread_fifo_init), so it follows that path.
 thread_local bool t_thread_fifo_follows_path = false;
 thread_local FifoWatch t_thread_fifo_watch;
-
-int64_t record_time(const void *record)
-{
-    int64_t t;
-    std::memcpy(&t, static_cast<const char *>(record) + offsetof(zr_log_hdr_t, timestamp), sizeof t);
-    return t;
-}
 
 // fd, or its replacement when os_path names another FIFO now: opened write-only
 // like the lazy opens (-1 while the new FIFO has no reader), fd closed. When the
@@ -93,18 +85,6 @@ int after_failed_write(int fd, int err, const char *os_path)
     if (err != EPIPE) return follow_path(fd, os_path);
     close(fd);
     return -1;
-}
-
-// A pipe never holds more than its capacity: a record that cannot fit beside the
-// unread bytes would only be written in part. (One that fits by bytes may still
-// be split by the kernel when the pipe's pages are fragmented; that case is
-// reported as a partial write.)
-bool pipe_can_take(int fd, uint32_t len)
-{
-    int capacity = fcntl(fd, F_GETPIPE_SZ);
-    int unread = 0;
-    if (capacity < 0 || ioctl(fd, FIONREAD, &unread) != 0) return true;  // not a pipe: just write
-    return static_cast<long>(unread) + len <= capacity;
 }
 
 }  // namespace
@@ -134,19 +114,6 @@ bool make_fifo(const char *os_path) { return mkfifo(os_path, 0600) == 0 || errno
 int open_fifo_rdwr(const char *os_path) { return open(os_path, O_RDWR | O_NONBLOCK | O_CLOEXEC); }
 int open_fifo_wronly(const char *os_path) { return open(os_path, O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
 
-ssize_t write_record(int fd, const void *record, uint32_t len)
-{
-    if (fd < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    if (len > PIPE_BUF && !pipe_can_take(fd, len)) {
-        errno = EAGAIN;
-        return -1;
-    }
-    return write(fd, record, len);
-}
-
 bool names_another_fifo(int fd, const char *os_path)
 {
     struct stat open_st, path_st;
@@ -155,28 +122,26 @@ bool names_another_fifo(int fd, const char *os_path)
     return open_st.st_dev != path_st.st_dev || open_st.st_ino != path_st.st_ino;
 }
 
-namespace {
+namespace log_fifo_detail {
 
-// The write of write_log_fifo, zr_syslog_write_fifo_lock held. errno as the write left it.
-ssize_t write_log_fifo_locked(const void *record, uint32_t len, LogFifoUse use)
+FifoWatch watch;
+
+int follow_path(int fd) { return zr::follow_path(fd, g_log_fifo_os_path); }
+int after_failed_write(int fd, int err) { return zr::after_failed_write(fd, err, g_log_fifo_os_path); }
+
+// A pipe never holds more than its capacity: a record that cannot fit beside the
+// unread bytes would only be written in part. (One that fits by bytes may still
+// be split by the kernel when the pipe's pages are fragmented; that case is
+// reported as a partial write.)
+bool pipe_can_take(int fd, uint32_t len)
 {
-    const bool follows = use == LogFifoUse::follows_path;
-    const int open_fd = log_fifo_ref().load(std::memory_order_relaxed);
-    int fd = open_fd;
-    if (follows && g_log_fifo_watch.due(record_time(record))) fd = follow_path(fd, g_log_fifo_os_path);
-    const ssize_t r = write_record(fd, record, len);
-    if (r < 0 && follows) {
-        const int err = errno;
-        fd = after_failed_write(fd, err, g_log_fifo_os_path);
-        errno = err;
-    }
-    // Stored only when it changed: every send reads it before taking the lock,
-    // and a store on each write would pull its line away from those readers.
-    if (fd != open_fd) log_fifo_ref().store(fd, std::memory_order_relaxed);
-    return r;
+    int capacity = fcntl(fd, F_GETPIPE_SZ);
+    int unread = 0;
+    if (capacity < 0 || ioctl(fd, FIONREAD, &unread) != 0) return true;  // not a pipe: just write
+    return static_cast<long>(unread) + len <= capacity;
 }
 
-}  // namespace
+}  // namespace log_fifo_detail
 
 ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
 {
@@ -188,21 +153,6 @@ ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
         err = errno;
     }
     if (r < 0) errno = err;  // as the write left it, whatever the unlock did
-    return r;
-}
-
-ssize_t write_counted_log_fifo(const void *record, uint32_t len, uint32_t log_id)
-{
-    ssize_t r;
-    int err;
-    {
-        MutexLock lock(zr_syslog_write_fifo_lock);
-        zr_syslog_log_send_add(log_id);
-        r = write_log_fifo_locked(record, len, LogFifoUse::follows_path);
-        err = errno;
-        if (r != static_cast<ssize_t>(len)) zr_syslog_log_drop_add(log_id);
-    }
-    if (r < 0) errno = err;
     return r;
 }
 
@@ -237,7 +187,7 @@ bool ensure_thread_fifo_open()
 ssize_t write_thread_fifo(const void *record, uint32_t len)
 {
     const bool follows = t_thread_fifo_follows_path;
-    if (follows && t_thread_fifo_watch.due(record_time(record)))
+    if (follows && t_thread_fifo_watch.due(log_fifo_detail::record_time(record)))
         thread_log_fifo = follow_path(thread_log_fifo, g_log_fifo_os_path);
     ssize_t r = write_record(thread_log_fifo, record, len);
     if (r < 0 && thread_log_fifo >= 0 && (follows || errno == EPIPE)) {
