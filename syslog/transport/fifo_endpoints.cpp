@@ -146,11 +146,11 @@ bool pipe_can_take(int fd, uint32_t len)
 ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
 {
     ssize_t r;
-    int err;
+    int err = 0;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
         r = write_log_fifo_locked(record, len, use);
-        err = errno;
+        if (r < 0) err = errno;
     }
     if (r < 0) errno = err;  // as the write left it, whatever the unlock did
     return r;

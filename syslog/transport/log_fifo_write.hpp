@@ -81,16 +81,18 @@ inline int64_t record_time(const void *record)
 [[gnu::always_inline]] inline ssize_t write_counted_log_fifo(const void *record, uint32_t len, uint32_t log_id)
 {
     ssize_t r;
-    int err;
+    int err = 0;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
         zr_syslog_log_send_add(log_id);
         r = write_log_fifo_locked(record, len, LogFifoUse::follows_path);
-        err = errno;
-        if (r != static_cast<ssize_t>(len)) [[unlikely]]
+        if (r != static_cast<ssize_t>(len)) [[unlikely]] {
+            err = errno;
             zr_syslog_log_drop_add(log_id);
+        }
     }
-    if (r < 0) errno = err;  // as the write left it, whatever the unlock did
+    if (r < 0) [[unlikely]]
+        errno = err;  // as the write left it, whatever the unlock did
     return r;
 }
 
