@@ -145,6 +145,7 @@ bool pipe_can_take(int fd, uint32_t len)
 
 ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
 {
+    if (use == LogFifoUse::follows_path) return write_process_log_fifo(record, len);
     ssize_t r;
     int err = 0;
     {

@@ -47,7 +47,6 @@ namespace process_send_detail {
 
 int not_composed(uint32_t log_id)
 {
-    zr_syslog_log_send_add(log_id);
     zr_syslog_log_drop_add(log_id);
     return -1;
 }
@@ -61,17 +60,14 @@ int not_opened(uint32_t log_id)
 
 int to_hook(const zr_log_record_t &rec, uint32_t len, zr_log_write_fn hook)
 {
-    const uint32_t log_id = rec.hdr.log_id;
-    zr_syslog_log_send_add(log_id);
     if (int taken = hook(&rec, len); taken >= 0) return taken;
-    const ssize_t r = write_log_fifo(&rec, len, LogFifoUse::follows_path);
-    if (r == static_cast<ssize_t>(len)) return static_cast<int>(r);
-    zr_syslog_log_drop_add(log_id);
-    return not_whole(rec, len, r);
+    const ssize_t r = write_process_log_fifo(&rec, len);
+    return r == static_cast<ssize_t>(len) ? static_cast<int>(r) : not_whole(rec, len, r);
 }
 
 int not_whole(const zr_log_record_t &rec, uint32_t len, ssize_t r)
 {
+    zr_syslog_log_drop_add(rec.hdr.log_id);
     if (r < 0) {
         zr_syslog_send_failed_log_by_tipc(&rec);
         return -1;

@@ -13,7 +13,6 @@
 
 #include "syslog/transport/fifo_endpoints.hpp"
 #include "syslog/transport/log_record.hpp"
-#include "zr_syslog_counter.h"
 
 namespace zr {
 
@@ -73,23 +72,19 @@ inline int64_t record_time(const void *record)
     return r;
 }
 
-// write_log_fifo of a record of the process send (follows_path) that also counts
-// it, under the same lock: one send of log_id, and one drop when the record did
-// not go in whole. The lock serialises the senders anyway; inside it the counters'
-// cache lines pass from sender to sender with the lock instead of being fought
-// over beside it.
-[[gnu::always_inline]] inline ssize_t write_counted_log_fifo(const void *record, uint32_t len, uint32_t log_id)
+// write_log_fifo for the process send, inline. The send counts outside the lock:
+// a sender that waits for the lock spins (the lock is adaptive), so the lock
+// passes from CPU to CPU at every write, and whatever the holder touches that
+// the previous holder wrote (two counter lines) would lengthen every write.
+[[gnu::always_inline]] inline ssize_t write_process_log_fifo(const void *record, uint32_t len)
 {
     ssize_t r;
     int err = 0;
     {
         MutexLock lock(zr_syslog_write_fifo_lock);
-        zr_syslog_log_send_add(log_id);
         r = write_log_fifo_locked(record, len, LogFifoUse::follows_path);
-        if (r != static_cast<ssize_t>(len)) [[unlikely]] {
+        if (r < 0) [[unlikely]]
             err = errno;
-            zr_syslog_log_drop_add(log_id);
-        }
     }
     if (r < 0) [[unlikely]]
         errno = err;  // as the write left it, whatever the unlock did
