@@ -22,15 +22,7 @@ char log_localdb_fifo_path[ZR_LOG_FIFO_PATH_SIZE];
 int log_fifo = -1;
 int log_localdb_fifo = -1;
 // Within one cache line: the lock is taken by every send of every thread.
-// Adaptive where the C library has it: a sender that finds the lock held spins
-// briefly before it sleeps, so it takes the lock the moment the write in progress
-// ends, while the thread that made that write composes its next record. A
-// sleeping waiter would leave the lock idle for that composition instead.
-#ifdef PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP
-alignas(64) pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_ADAPTIVE_MUTEX_INITIALIZER_NP;
-#else
 alignas(64) pthread_mutex_t zr_syslog_write_fifo_lock = PTHREAD_MUTEX_INITIALIZER;
-#endif
 
 namespace zr {
 namespace {
@@ -141,6 +133,47 @@ bool pipe_can_take(int fd, uint32_t len)
     return static_cast<long>(unread) + len <= capacity;
 }
 
+namespace {
+
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+#ifdef __GLIBC__
+// glibc's word of a normal mutex: 0 while nobody holds it. Read only, as glibc's
+// own adaptive mutexes read it while they spin.
+bool write_lock_held()
+{
+    return __atomic_load_n(&zr_syslog_write_fifo_lock.__data.__lock, __ATOMIC_RELAXED) != 0;
+}
+#endif
+
+}  // namespace
+
+void lock_for_write()
+{
+    if (pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) return;
+#ifdef __GLIBC__
+    // A pause costs about 24 ns on the machines measured: about 5 us of waiting
+    // in all, and a lock free for about 200 ns before it is taken.
+    constexpr int kSpins = 200;
+    constexpr int kFreeFor = 8;
+    int free_for = 0;
+    for (int i = 0; i < kSpins; ++i) {
+        cpu_relax();
+        if (write_lock_held()) {
+            free_for = 0;
+        } else if (++free_for >= kFreeFor && pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) {
+            return;
+        }
+    }
+#endif
+    pthread_mutex_lock(&zr_syslog_write_fifo_lock);
+}
+
 }  // namespace log_fifo_detail
 
 ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
@@ -149,7 +182,7 @@ ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
     ssize_t r;
     int err = 0;
     {
-        MutexLock lock(zr_syslog_write_fifo_lock);
+        WriteLock lock;
         r = write_log_fifo_locked(record, len, use);
         if (r < 0) err = errno;
     }

@@ -28,6 +28,15 @@ int after_failed_write(int fd, int err);
 // A record larger than PIPE_BUF goes in only when it fits beside the unread bytes.
 bool pipe_can_take(int fd, uint32_t len);
 
+// Takes zr_syslog_write_fifo_lock for a write of log_fifo. A sender that finds
+// it held waits spinning, and takes it only once it has stayed free for a moment
+// (a few hundred ns), so that a thread that sends log after log, and takes the
+// lock again right after composing its next record, keeps it: the lock's line
+// and the pipe's state in the kernel stay on one CPU, where handing them to
+// another CPU at every write made each write about half as dear again. After a
+// few microseconds the waiter sleeps in pthread_mutex_lock like any other.
+void lock_for_write();
+
 inline int64_t record_time(const void *record)
 {
     int64_t t;
@@ -49,6 +58,15 @@ inline int64_t record_time(const void *record)
     }
     return write(fd, record, len);
 }
+
+// zr_syslog_write_fifo_lock held for one write of log_fifo (lock_for_write).
+class WriteLock {
+public:
+    WriteLock() { log_fifo_detail::lock_for_write(); }
+    ~WriteLock() { pthread_mutex_unlock(&zr_syslog_write_fifo_lock); }
+    WriteLock(const WriteLock &) = delete;
+    WriteLock &operator=(const WriteLock &) = delete;
+};
 
 // The write of write_log_fifo, zr_syslog_write_fifo_lock held. errno as the write left it.
 [[gnu::always_inline]] inline ssize_t write_log_fifo_locked(const void *record, uint32_t len, LogFifoUse use)
@@ -72,16 +90,14 @@ inline int64_t record_time(const void *record)
     return r;
 }
 
-// write_log_fifo for the process send, inline. The send counts outside the lock:
-// a sender that waits for the lock spins (the lock is adaptive), so the lock
-// passes from CPU to CPU at every write, and whatever the holder touches that
-// the previous holder wrote (two counter lines) would lengthen every write.
+// write_log_fifo for the process send, inline. The send counts outside the lock,
+// so the writes under it touch no line another sender just wrote.
 [[gnu::always_inline]] inline ssize_t write_process_log_fifo(const void *record, uint32_t len)
 {
     ssize_t r;
     int err = 0;
     {
-        MutexLock lock(zr_syslog_write_fifo_lock);
+        WriteLock lock;
         r = write_log_fifo_locked(record, len, LogFifoUse::follows_path);
         if (r < 0) [[unlikely]]
             err = errno;
