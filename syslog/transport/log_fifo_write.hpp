@@ -46,6 +46,11 @@ inline int64_t record_time(const void *record)
 
 }  // namespace log_fifo_detail
 
+// Writes a record of len bytes to fd in one write. Records up to PIPE_BUF are
+// atomic on a pipe. A larger one that cannot fit beside the unread bytes is
+// refused with -1 and errno EAGAIN, as a full pipe answers a small record,
+// instead of leaving its first part in the FIFO. -1 with errno EBADF for fd -1
+// (no syscall).
 [[gnu::always_inline]] inline ssize_t write_record(int fd, const void *record, uint32_t len)
 {
     if (fd < 0) {
