@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send_paths.h"
@@ -142,6 +143,13 @@ inline void cpu_relax()
 #endif
 }
 
+int64_t monotonic_ns()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 #ifdef __GLIBC__
 // glibc's word of a normal mutex: 0 while nobody holds it. Read only, as glibc's
 // own adaptive mutexes read it while they spin.
@@ -157,16 +165,19 @@ void lock_for_write()
 {
     if (pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) return;
 #ifdef __GLIBC__
-    // A pause costs about 24 ns on the machines measured: about 5 us of waiting
-    // in all, and a lock free for about 200 ns before it is taken.
-    constexpr int kSpins = 200;
-    constexpr int kFreeFor = 8;
-    int free_for = 0;
-    for (int i = 0; i < kSpins; ++i) {
+    // About 5 us of waiting in all; the lock taken once it was seen free for 200 ns
+    // (a sender between two of its writes takes it again well within that).
+    constexpr int64_t kSpinNs = 5000;
+    constexpr int64_t kFreeNs = 200;
+    const int64_t start = monotonic_ns();
+    int64_t free_since = -1;
+    for (int64_t now = start; now - start < kSpinNs; now = monotonic_ns()) {
         cpu_relax();
         if (write_lock_held()) {
-            free_for = 0;
-        } else if (++free_for >= kFreeFor && pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) {
+            free_since = -1;
+        } else if (free_since < 0) {
+            free_since = now;
+        } else if (now - free_since >= kFreeNs && pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) {
             return;
         }
     }

@@ -30,7 +30,7 @@ bool pipe_can_take(int fd, uint32_t len);
 
 // Takes zr_syslog_write_fifo_lock for a write of log_fifo. A sender that finds
 // it held waits spinning, and takes it only once it has stayed free for a moment
-// (a few hundred ns), so that a thread that sends log after log, and takes the
+// (200 ns), so that a thread that sends log after log, and takes the
 // lock again right after composing its next record, keeps it: the lock's line
 // and the pipe's state in the kernel stay on one CPU, where handing them to
 // another CPU at every write made each write about half as dear again. After a
