@@ -17,7 +17,8 @@ constexpr uint32_t kFormatSgwsm = 4;  // the log daemon writes these to its FIFO
 
 bool in_log_daemon() { return zr_ipc_self_app_id() == kLogDaemon; }
 
-[[gnu::always_inline]] inline int send_or_self(bool to_self, uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
+[[gnu::always_inline]] inline int send_or_self(bool to_self, uint16_t vsys_id, uint32_t log_id, const char *fmt,
+                                               va_list ap)
 {
     return to_self ? send_to_self(log_id, fmt, ap) : process_send(vsys_id, log_id, fmt, ap);
 }
