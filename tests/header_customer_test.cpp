@@ -2,6 +2,7 @@
 // SGCC S6000, SGCC S5000 and cloudbank headers.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -134,6 +135,21 @@ TEST_F(Customer, GuodianHeaderKinds)
     log_device_info->header_kind = 7;
     EXPECT_STREQ(log_guodian_hdr_generate(1, nullptr, mac, &t), "");
     EXPECT_EQ(log_device_info->header_kind, 7u);  // nothing built, nothing recorded
+}
+
+// A header is whole or empty, and a time outside the calendar prints as printf
+// prints its fields (the year's sum wrapping as int arithmetic does).
+TEST_F(Customer, GuodianHeaderTooLongOrOddTime)
+{
+    use_platform("platform_type=0x1070200,company=Norvik");
+    std::tm t = record_tm();
+    const std::string long_ip(300, '1');
+    EXPECT_STREQ(log_guodian_hdr_generate(2, long_ip.c_str(), nullptr, &t), "");
+    t.tm_year = INT_MAX - 100;
+    t.tm_mon = 12;
+    t.tm_mday = -3;
+    EXPECT_STREQ(log_guodian_hdr_generate(2, "10.1.1.1", nullptr, &t),
+                 "Norvik|*1|*2|*10.1.1.1|*-2147481849-13--3 08:07:06|*");
 }
 
 TEST_F(Customer, GuodianHeaderWithoutDeviceIdentity)

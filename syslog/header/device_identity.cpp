@@ -1,7 +1,7 @@
 // How the customer headers name the device: vendor name, company prefix, MAC text.
 #include <cstring>
+#include <string_view>
 
-#include "syslog/header/text_writer.hpp"
 #include "zr_syslog_header.h"
 #include "zr_syslog_platform.h"
 
@@ -27,10 +27,16 @@ ZR_API const char *zr_syslog_get_company_name(void) { return zr::names_the_vendo
 ZR_API int zr_syslog_generate_company_prefix(char *dst)
 {
     if (dst == nullptr) return 0;
-    const char *company = zr_syslog_get_company_name();
-    zr::TextWriter w(dst, zr::kCompanyPrefixSize);
-    if (company[0] != '\0') w.append("%s#", company);
-    return w.fits() ? static_cast<int>(w.length()) : 0;
+    // "%s#" of the company name, whole within 64 bytes or the empty text and 0.
+    const std::string_view company = zr_syslog_get_company_name();
+    if (company.empty() || company.size() + 1 >= zr::kCompanyPrefixSize) {
+        dst[0] = '\0';
+        return 0;
+    }
+    std::memcpy(dst, company.data(), company.size());
+    dst[company.size()] = '#';
+    dst[company.size() + 1] = '\0';
+    return static_cast<int>(company.size() + 1);
 }
 
 ZR_API const char *zr_syslog_mac_2_str(const uint8_t *mac)

@@ -13,14 +13,15 @@
 namespace zr {
 namespace {
 
-// Bounded copy that ends the text and clears the rest of the field.
+// Bounded copy that ends the text and clears the rest of the field. The whole
+// field is cleared first: a clear of a known size is a few stores, one of the
+// length left after the text a loop.
 template <size_t N>
 void copy_and_clear_field(char (&dst)[N], const char *src)
 {
-    size_t i = 0;
+    std::memset(dst, 0, N);
     if (src)
-        for (; i < N - 1 && src[i]; ++i) dst[i] = src[i];
-    std::memset(dst + i, 0, N - i);
+        for (size_t i = 0; i < N - 1 && src[i]; ++i) dst[i] = src[i];
 }
 
 // The plain text into room bytes, cut (with the warning) to room - 1 characters.

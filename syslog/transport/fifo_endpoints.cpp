@@ -1,5 +1,6 @@
 // FIFO paths, creation, opening and the whole-record write.
 #include "syslog/transport/fifo_endpoints.hpp"
+#include "syslog/transport/log_fifo_write.hpp"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send_paths.h"
@@ -52,18 +54,10 @@ struct ThreadFifoCloser {
 };
 thread_local ThreadFifoCloser t_thread_fifo_closer;
 
-FifoWatch g_log_fifo_watch;  // under zr_syslog_write_fifo_lock
 // The thread's FIFO was opened on the process FIFO path by a send (not made by
 // zr_syslog_thread_fifo_init), so it follows that path.
 thread_local bool t_thread_fifo_follows_path = false;
 thread_local FifoWatch t_thread_fifo_watch;
-
-int64_t record_time(const void *record)
-{
-    int64_t t;
-    std::memcpy(&t, static_cast<const char *>(record) + offsetof(zr_log_hdr_t, timestamp), sizeof t);
-    return t;
-}
 
 // fd, or its replacement when os_path names another FIFO now: opened write-only
 // like the lazy opens (-1 while the new FIFO has no reader), fd closed. When the
@@ -84,18 +78,6 @@ int after_failed_write(int fd, int err, const char *os_path)
     if (err != EPIPE) return follow_path(fd, os_path);
     close(fd);
     return -1;
-}
-
-// A pipe never holds more than its capacity: a record that cannot fit beside the
-// unread bytes would only be written in part. (One that fits by bytes may still
-// be split by the kernel when the pipe's pages are fragmented; that case is
-// reported as a partial write.)
-bool pipe_can_take(int fd, uint32_t len)
-{
-    int capacity = fcntl(fd, F_GETPIPE_SZ);
-    int unread = 0;
-    if (capacity < 0 || ioctl(fd, FIONREAD, &unread) != 0) return true;  // not a pipe: just write
-    return static_cast<long>(unread) + len <= capacity;
 }
 
 }  // namespace
@@ -125,19 +107,6 @@ bool make_fifo(const char *os_path) { return mkfifo(os_path, 0600) == 0 || errno
 int open_fifo_rdwr(const char *os_path) { return open(os_path, O_RDWR | O_NONBLOCK | O_CLOEXEC); }
 int open_fifo_wronly(const char *os_path) { return open(os_path, O_WRONLY | O_NONBLOCK | O_CLOEXEC); }
 
-ssize_t write_record(int fd, const void *record, uint32_t len)
-{
-    if (fd < 0) {
-        errno = EBADF;
-        return -1;
-    }
-    if (len > PIPE_BUF && !pipe_can_take(fd, len)) {
-        errno = EAGAIN;
-        return -1;
-    }
-    return write(fd, record, len);
-}
-
 bool names_another_fifo(int fd, const char *os_path)
 {
     struct stat open_st, path_st;
@@ -146,21 +115,87 @@ bool names_another_fifo(int fd, const char *os_path)
     return open_st.st_dev != path_st.st_dev || open_st.st_ino != path_st.st_ino;
 }
 
+namespace log_fifo_detail {
+
+FifoWatch watch;
+
+int follow_path(int fd) { return zr::follow_path(fd, g_log_fifo_os_path); }
+int after_failed_write(int fd, int err) { return zr::after_failed_write(fd, err, g_log_fifo_os_path); }
+
+// A pipe never holds more than its capacity: a record that cannot fit beside the
+// unread bytes would only be written in part. (One that fits by bytes may still
+// be split by the kernel when the pipe's pages are fragmented; that case is
+// reported as a partial write.)
+bool pipe_can_take(int fd, uint32_t len)
+{
+    int capacity = fcntl(fd, F_GETPIPE_SZ);
+    int unread = 0;
+    if (capacity < 0 || ioctl(fd, FIONREAD, &unread) != 0) return true;  // not a pipe: just write
+    return static_cast<long>(unread) + len <= capacity;
+}
+
+namespace {
+
+inline void cpu_relax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+int64_t monotonic_ns()
+{
+    struct timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+#ifdef __GLIBC__
+// glibc's word of a normal mutex: 0 while nobody holds it. Read only, as glibc's
+// own adaptive mutexes read it while they spin.
+bool write_lock_held()
+{
+    return __atomic_load_n(&zr_syslog_write_fifo_lock.__data.__lock, __ATOMIC_RELAXED) != 0;
+}
+#endif
+
+}  // namespace
+
+void lock_for_write()
+{
+    if (pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) return;
+#ifdef __GLIBC__
+    // About 5 us of waiting in all; the lock taken once it was seen free for 200 ns
+    // (a sender between two of its writes takes it again well within that).
+    constexpr int64_t kSpinNs = 5000;
+    constexpr int64_t kFreeNs = 200;
+    const int64_t start = monotonic_ns();
+    int64_t free_since = -1;
+    for (int64_t now = start; now - start < kSpinNs; now = monotonic_ns()) {
+        cpu_relax();
+        if (write_lock_held()) {
+            free_since = -1;
+        } else if (free_since < 0) {
+            free_since = now;
+        } else if (now - free_since >= kFreeNs && pthread_mutex_trylock(&zr_syslog_write_fifo_lock) == 0) {
+            return;
+        }
+    }
+#endif
+    pthread_mutex_lock(&zr_syslog_write_fifo_lock);
+}
+
+}  // namespace log_fifo_detail
+
 ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use)
 {
-    const bool follows = use == LogFifoUse::follows_path;
+    if (use == LogFifoUse::follows_path) return write_process_log_fifo(record, len);
     ssize_t r;
     int err = 0;
     {
-        MutexLock lock(zr_syslog_write_fifo_lock);
-        int fd = log_fifo_ref().load(std::memory_order_relaxed);
-        if (follows && g_log_fifo_watch.due(record_time(record))) fd = follow_path(fd, g_log_fifo_os_path);
-        r = write_record(fd, record, len);
-        if (r < 0) {
-            err = errno;
-            if (follows) fd = after_failed_write(fd, err, g_log_fifo_os_path);
-        }
-        log_fifo_ref().store(fd, std::memory_order_relaxed);
+        WriteLock lock;
+        r = write_log_fifo_locked(record, len, use);
+        if (r < 0) err = errno;
     }
     if (r < 0) errno = err;  // as the write left it, whatever the unlock did
     return r;
@@ -197,7 +232,7 @@ bool ensure_thread_fifo_open()
 ssize_t write_thread_fifo(const void *record, uint32_t len)
 {
     const bool follows = t_thread_fifo_follows_path;
-    if (follows && t_thread_fifo_watch.due(record_time(record)))
+    if (follows && t_thread_fifo_watch.due(log_fifo_detail::record_time(record)))
         thread_log_fifo = follow_path(thread_log_fifo, g_log_fifo_os_path);
     ssize_t r = write_record(thread_log_fifo, record, len);
     if (r < 0 && thread_log_fifo >= 0 && (follows || errno == EPIPE)) {

@@ -54,12 +54,7 @@ private:
 // log_fifo is a plain exported int; inside the library every access is atomic.
 inline std::atomic_ref<int> log_fifo_ref() { return std::atomic_ref<int>(log_fifo); }
 
-// Writes a record of len bytes to fd in one write. Records up to PIPE_BUF are
-// atomic on a pipe. A larger one that cannot fit beside the unread bytes is
-// refused with -1 and errno EAGAIN, as a full pipe answers a small record,
-// instead of leaving its first part in the FIFO. -1 with errno EBADF for fd -1
-// (no syscall).
-ssize_t write_record(int fd, const void *record, uint32_t len);
+// write_record, the one write of a record to a FIFO, is in log_fifo_write.hpp.
 
 // true when os_path names a FIFO other than the one fd has open: the reader
 // made the FIFO anew, and what fd still writes into nobody will read at that path.
@@ -96,6 +91,7 @@ ssize_t write_log_fifo(const void *record, uint32_t len, LogFifoUse use);
 
 // Opens log_fifo write-only under the lock when it is closed. Returns false with
 // errno set when the open failed for another reason than a missing reader (ENXIO).
+// The process send's test of an open descriptor is inline (log_fifo_write.hpp).
 bool ensure_log_fifo_open();
 
 // Same for the calling thread's thread_log_fifo (no lock: the descriptor is the thread's).

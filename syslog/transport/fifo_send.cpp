@@ -9,6 +9,7 @@
 
 #include "syslog/transport/composer.hpp"
 #include "syslog/transport/fifo_endpoints.hpp"
+#include "syslog/transport/process_send.hpp"
 #include "zr_syslog_counter.h"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -30,41 +31,6 @@ int offer_to_hook(const zr_log_record_t &rec, uint32_t len)
     return hook ? hook(&rec, len) : -1;
 }
 
-// What became of a composed record: the send's result, and whether the record
-// reached the FIFO (or the write hook) whole.
-struct Delivery {
-    int result;
-    bool whole;
-};
-
-// The process send after composing: hook or FIFO, partial-write report and
-// failure accounting.
-Delivery deliver_to_log_fifo(const zr_log_record_t &rec)
-{
-    if (!ensure_log_fifo_open()) {
-        int err = errno;
-        std::printf("SYSLOG: cannot open fifo in vsyslog va, errno: %d, errstr: %s\n", err, std::strerror(err));
-        return {-1, false};
-    }
-    const uint32_t len = record_len(rec.hdr);
-    const bool debug = rec.hdr.log_id == ZR_DEBUG_LOG_ID;
-    if (!debug)
-        if (int taken = offer_to_hook(rec, len); taken >= 0) return {taken, true};
-    const ssize_t r = write_log_fifo(&rec, len, LogFifoUse::follows_path);
-    if (r < 0) {
-        zr_syslog_send_failed_log_by_tipc(&rec);
-        return {-1, false};
-    }
-    const bool whole = static_cast<uint32_t>(r) == len;
-    if (!whole && !debug) {
-        zr_syslog_write_error_print(&rec, len, static_cast<uint32_t>(r), kSendKind);
-        int unread = 0;
-        if (ioctl(log_fifo_ref().load(std::memory_order_relaxed), FIONREAD, &unread) == 0)
-            console_print("bytes in fifo buffer: %d\n", unread);
-    }
-    return {static_cast<int>(r), whole};
-}
-
 // A caller-built or test record on log_fifo: bytes written or -1.
 int write_built_record(const void *record, uint32_t length, LogFifoUse use)
 {
@@ -76,19 +42,53 @@ int write_built_record(const void *record, uint32_t length, LogFifoUse use)
 }
 
 }  // namespace
+
+namespace process_send_detail {
+
+int not_composed(uint32_t log_id)
+{
+    zr_syslog_log_drop_add(log_id);
+    return -1;
+}
+
+int not_opened(uint32_t log_id)
+{
+    int err = errno;
+    std::printf("SYSLOG: cannot open fifo in vsyslog va, errno: %d, errstr: %s\n", err, std::strerror(err));
+    return not_composed(log_id);
+}
+
+int to_hook(const zr_log_record_t &rec, uint32_t len, zr_log_write_fn hook)
+{
+    if (int taken = hook(&rec, len); taken >= 0) return taken;
+    const ssize_t r = write_process_log_fifo(&rec, len);
+    return r == static_cast<ssize_t>(len) ? static_cast<int>(r) : not_whole(rec, len, r);
+}
+
+int not_whole(const zr_log_record_t &rec, uint32_t len, ssize_t r)
+{
+    zr_syslog_log_drop_add(rec.hdr.log_id);
+    if (r < 0) {
+        zr_syslog_send_failed_log_by_tipc(&rec);
+        return -1;
+    }
+    if (rec.hdr.log_id != ZR_DEBUG_LOG_ID) {  // the debug log's result is returned unchecked
+        zr_syslog_write_error_print(&rec, len, static_cast<uint32_t>(r), kSendKind);
+        int unread = 0;
+        if (ioctl(log_fifo_ref().load(std::memory_order_relaxed), FIONREAD, &unread) == 0)
+            console_print("bytes in fifo buffer: %d\n", unread);
+    }
+    return static_cast<int>(r);
+}
+
+}  // namespace process_send_detail
 }  // namespace zr
 
 using namespace zr;
 
-// Every call counts as a send; every record that does not reach the FIFO whole
-// (or the write hook) counts as a drop too, so send - drop is what arrived.
 extern "C" int zr_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
 {
-    zr_syslog_log_send_add(log_id);
-    if (compose_record(vsys_id, log_id, fmt, ap) != 0) return -1;
-    const Delivery d = deliver_to_log_fifo(log_send_buf);
-    if (!d.whole) zr_syslog_log_drop_add(log_id);
-    return d.result;
+    return process_send(vsys_id, log_id, fmt, ap);
 }
 
 extern "C" int zr_thread_vsyslog_va(uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)

@@ -5,6 +5,7 @@
 #include <cstdarg>
 
 #include "syslog/transport/log_daemon.hpp"
+#include "syslog/transport/process_send.hpp"
 #include "syslog/transport/self_log.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send.h"
@@ -16,9 +17,10 @@ constexpr uint32_t kFormatSgwsm = 4;  // the log daemon writes these to its FIFO
 
 bool in_log_daemon() { return zr_ipc_self_app_id() == kLogDaemon; }
 
-int send_or_self(bool to_self, uint16_t vsys_id, uint32_t log_id, const char *fmt, va_list ap)
+[[gnu::always_inline]] inline int send_or_self(bool to_self, uint16_t vsys_id, uint32_t log_id, const char *fmt,
+                                               va_list ap)
 {
-    return to_self ? send_to_self(log_id, fmt, ap) : zr_vsyslog_va(vsys_id, log_id, fmt, ap);
+    return to_self ? send_to_self(log_id, fmt, ap) : process_send(vsys_id, log_id, fmt, ap);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "syslog/transport/fifo_endpoints.hpp"
+#include "syslog/transport/log_fifo_write.hpp"
 #include "zr_syslog_platform.h"
 #include "zr_syslog_send_paths.h"
 
