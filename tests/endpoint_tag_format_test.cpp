@@ -166,6 +166,20 @@ TEST(EndpointTagFormat, FormattingErrorsHaveTheirOwnResults)
     EXPECT_EQ(sent(0x6509c606, bad, "").rc, -5);
 }
 
+// The text is formatted over the stored fields, not the daemon's arguments: a
+// format naming more conversions than the row has fields reads empty texts, and
+// one that may read more than the callback passes is refused.
+TEST(EndpointTagFormat, FormatNamingMoreThanTheFieldsReadsEmptyTexts)
+{
+    const Sent s = sent(0x6509c609, "%s|%s|%s %s %s %s %s %s %s %s %s|%s|%s", "why", "alice", "", "", "", "", "",
+                        "", "", "", "", "extra", "more");
+    EXPECT_EQ(s.text(), "why|alice|        ||");
+    std::string many;
+    for (int i = 0; i < 33; ++i) many += "%s";
+    EXPECT_EQ(sent(0x6509c607, many.c_str(), "", "", "", "", "", "", "", "", "", "").rc, -3);
+    EXPECT_EQ(sent(0x6509c609, "%33$s", "", "", "", "", "", "", "", "", "", "", "").rc, -4);
+}
+
 TEST(EndpointTagFormat, TextThatDoesNotFitIsCutWithoutAWarning)
 {
     const std::string long_text(40000, 'a');

@@ -107,4 +107,23 @@ TEST(MessageFormat, OtherConversionsGoToVsnprintf)
     }
 }
 
+// An upper bound of the arguments a format reads, for callers that pass a fixed
+// set of their own.
+TEST(MessageFormat, ArgumentsReadAtMost)
+{
+    const struct {
+        const char *fmt;
+        size_t most;
+    } cases[] = {
+        {"", 0},           {"no conversions", 0},     {"100%%", 0},          {"%s", 1},
+        {"%s %d %%", 2},   {"%-*.*s", 3},             {"%5.2f %lld", 2},     {"%2$s %1$s", 2},
+        {"%*3$d", 3},      {"%12$s", 12},             {"ends in %", 1},      {"%%%s", 1},
+        {"%99999999999999999999999$s", 1},  // a position too large to read: vsnprintf refuses it
+    };
+    for (const auto &c : cases) EXPECT_GE(zr::arguments_read_at_most(c.fmt), c.most) << '"' << c.fmt << '"';
+    EXPECT_EQ(zr::arguments_read_at_most("%s %s %s"), 3u);
+    EXPECT_EQ(zr::arguments_read_at_most("%*.*d|%%|%x"), 4u);
+    EXPECT_EQ(zr::arguments_read_at_most("%3$s %1$s"), 3u);
+}
+
 }  // namespace

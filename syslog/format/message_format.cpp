@@ -9,10 +9,12 @@
 // nothing.
 #include "syslog/format/message_format.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "syslog/header/template_writer.hpp"
 
@@ -268,6 +270,37 @@ int format_message(char *buf, size_t size, const char *fmt, va_list ap)
     }
     if (!written || out.length() > static_cast<size_t>(INT_MAX)) return std::vsnprintf(buf, size, fmt, ap);
     return out.finish();
+}
+
+size_t arguments_read_at_most(const char *fmt)
+{
+    // What may stand between '%' and its conversion letter.
+    constexpr std::string_view kSpecChars = "0123456789-+ #'*.$hlqjzZtLI";
+    size_t count = 0;
+    size_t highest = 0;
+    const char *p = fmt;
+    while ((p = std::strchr(p, '%')) != nullptr) {
+        ++p;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        ++count;
+        for (; *p != '\0' && kSpecChars.find(*p) != std::string_view::npos; ++p) {
+            if (*p == '*') {
+                ++count;
+            } else if (is_digit(*p)) {
+                size_t n = 0;
+                while (is_digit(*p) && n <= SIZE_MAX / 10 - 10) n = n * 10 + static_cast<size_t>(*p++ - '0');
+                while (is_digit(*p)) ++p;
+                if (*p == '$') highest = std::max(highest, n);
+                --p;
+            }
+        }
+        if (*p == '\0') break;
+        ++p;  // the conversion letter
+    }
+    return std::max(count, highest);
 }
 
 }  // namespace zr

@@ -18,4 +18,11 @@ namespace zr {
 // case. As with vsnprintf, ap is indeterminate afterwards.
 int format_message(char *buf, size_t size, const char *fmt, va_list ap);
 
+// The most arguments vsnprintf can read for fmt: one for each conversion, one
+// more for each '*' width or precision, and for positional conversions ("%3$s",
+// "%*2$d") at least the highest position named. "%%" reads none. An upper
+// bound, never less than what is read, for a caller that passes a fixed set of
+// arguments rather than the daemon's own.
+size_t arguments_read_at_most(const char *fmt);
+
 }  // namespace zr

@@ -20,13 +20,16 @@ constexpr int kRecordSize = static_cast<int>(kEndpointTagRecordSize);
 // The text never runs past a send buffer's text area, whatever size says.
 constexpr int kMaxTextRoom = static_cast<int>(ZR_LOG_TEXT_SIZE) - kRecordSize;
 
-// The most fields a message takes as its arguments.
-constexpr size_t kMaxTextFields = 11;
+// The texts the message is formatted over: the row's fields, then empty texts,
+// so that a format naming more conversions than the row has fields (a daemon
+// that passes arguments of its own after the row's) reads defined arguments.
+// A format that may read more than these is refused as a formatting error.
+constexpr size_t kPassedTexts = 32;
 
 constexpr bool fields_are_texts()
 {
     for (const RecordRow &row : kEndpointTagTable.rows) {
-        if (row.fields.size() > kMaxTextFields) return false;
+        if (row.fields.size() > kPassedTexts) return false;
         for (const ArgStep &f : row.fields)
             if (f.kind != ArgKind::Text) return false;
     }
@@ -49,25 +52,25 @@ int format_texts(char *out, size_t room, const char *fmt, ...)
 }
 
 template <size_t... I>
-int format_over(char *out, size_t room, const char *fmt, const std::array<const char *, kMaxTextFields> &values,
+int format_over(char *out, size_t room, const char *fmt, const std::array<const char *, kPassedTexts> &values,
                 std::index_sequence<I...>)
 {
     return format_texts(out, room, fmt, values[I]...);
 }
 
-// fmt over the row's stored fields, in argument order. Every field is passed
-// (those after the row's last as empty texts, which a format string naming
-// only the row's own arguments never reads).
+// fmt over the row's stored fields, in argument order, then empty texts; -1
+// for a format that may read more arguments than are passed.
 int text_from_fields(const RecordRow &row, const char *record, char *out, int room, const char *fmt)
 {
-    std::array<const char *, kMaxTextFields> values;
+    if (arguments_read_at_most(fmt) > kPassedTexts) return -1;
+    std::array<const char *, kPassedTexts> values;
     values.fill("");
     size_t n = 0;
     for (const ArgStep &f : row.fields) {
         const char *stored = record + f.offset;  // NUL-terminated within its width by the fill
         values[n++] = f.offset == kEndpointTagTranslatedAt ? LOG_TR(stored) : stored;
     }
-    return format_over(out, static_cast<size_t>(room), fmt, values, std::make_index_sequence<kMaxTextFields>{});
+    return format_over(out, static_cast<size_t>(room), fmt, values, std::make_index_sequence<kPassedTexts>{});
 }
 
 int endpoint_tag_log_format(uint32_t log_id, char *buf, int size, uint32_t *private_len, const char *fmt,
