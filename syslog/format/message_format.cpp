@@ -27,7 +27,7 @@ constexpr int kMaxFieldWidth = 1 << 16;
 
 enum class Length : uint8_t { none, hh, h, l, ll, z };
 
-struct Spec {
+struct Conversion {
     bool left = false;
     bool plus = false;
     bool space = false;
@@ -52,7 +52,7 @@ bool read_number(const char *&p, int &out)
     return true;
 }
 
-// The unsigned value of an integer argument of the spec's length; for the
+// The unsigned value of an integer argument of the conversion's length; for the
 // signed conversions the sign goes to negative.
 unsigned long long take_integer(va_list ap, Length length, bool is_signed, bool &negative)
 {
@@ -84,7 +84,7 @@ unsigned long long take_integer(va_list ap, Length length, bool is_signed, bool 
 // An integer: sign or prefix, the digits padded to the precision, the whole
 // padded to the width with spaces (or zeros after the sign and prefix, when the
 // '0' flag is given and no precision).
-void put_integer(TemplateWriter &out, const Spec &s, unsigned long long value, bool hex, bool upper, char sign,
+void put_integer(TemplateWriter &out, const Conversion &s, unsigned long long value, bool hex, bool upper, char sign,
                  bool hex_prefix)
 {
     char digits[24];
@@ -111,7 +111,7 @@ void put_integer(TemplateWriter &out, const Spec &s, unsigned long long value, b
 }
 
 // A text of n characters padded to the width with spaces.
-void put_padded(TemplateWriter &out, const Spec &s, const char *text, size_t n)
+void put_padded(TemplateWriter &out, const Conversion &s, const char *text, size_t n)
 {
     const size_t pad = static_cast<size_t>(s.width) > n ? static_cast<size_t>(s.width) - n : 0;
     if (!s.left) out.fill(' ', pad);
@@ -123,7 +123,7 @@ void put_padded(TemplateWriter &out, const Spec &s, const char *text, size_t n)
 // when the conversion is not one written here.
 bool put_conversion(TemplateWriter &out, const char *&p, va_list ap)
 {
-    Spec s;
+    Conversion s;
     for (;; ++p) {
         switch (*p) {
         case '-': s.left = true; continue;
@@ -275,7 +275,7 @@ int format_message(char *buf, size_t size, const char *fmt, va_list ap)
 size_t arguments_read_at_most(const char *fmt)
 {
     // What may stand between '%' and its conversion letter.
-    constexpr std::string_view kSpecChars = "0123456789-+ #'*.$hlqjzZtLI";
+    constexpr std::string_view kBetweenPercentAndLetter = "0123456789-+ #'*.$hlqjzZtLI";
     size_t count = 0;
     size_t highest = 0;
     const char *p = fmt;
@@ -286,7 +286,7 @@ size_t arguments_read_at_most(const char *fmt)
             continue;
         }
         ++count;
-        for (; *p != '\0' && kSpecChars.find(*p) != std::string_view::npos; ++p) {
+        for (; *p != '\0' && kBetweenPercentAndLetter.find(*p) != std::string_view::npos; ++p) {
             if (*p == '*') {
                 ++count;
             } else if (is_digit(*p)) {

@@ -48,12 +48,12 @@ constexpr size_t field_index(std::string_view name, const std::string_view *name
     throw "unknown field in a text template";
 }
 
-constexpr uint8_t columns(std::string_view spec)
+constexpr uint8_t columns(std::string_view width)
 {
     // Only left-justified widths: "-N".
-    if (spec.size() < 2 || spec[0] != '-') throw "a template width reads {name:-N}";
+    if (width.size() < 2 || width[0] != '-') throw "a template width reads {name:-N}";
     unsigned n = 0;
-    for (char c : spec.substr(1)) {
+    for (char c : width.substr(1)) {
         if (c < '0' || c > '9') throw "a template width reads {name:-N}";
         n = n * 10 + static_cast<unsigned>(c - '0');
     }
